@@ -1,0 +1,45 @@
+#include "animation/Action.h"
+
+#include <algorithm>
+
+namespace hz {
+
+void Action::startWithTarget(Node* target) { _target = target; }
+
+void Action::stop() { _target = nullptr; }
+
+bool IntervalAction::initWithDuration(float duration) {
+    // A zero duration would divide by zero; it behaves as an instant step.
+    _duration = std::max(duration, 0.0f);
+    return true;
+}
+
+void IntervalAction::startWithTarget(Node* target) {
+    Action::startWithTarget(target);
+    _elapsed = 0;
+    _firstTick = true;
+}
+
+void IntervalAction::step(float dt) {
+    if (_firstTick) {
+        _firstTick = false;
+        _elapsed = 0;
+    } else {
+        _elapsed += dt;
+    }
+    float t = _duration > 0 ? std::clamp(_elapsed / _duration, 0.0f, 1.0f) : 1.0f;
+    if (_duration <= 0) _elapsed = 0;  // done after this step
+    update(t);
+}
+
+void InstantAction::startWithTarget(Node* target) {
+    Action::startWithTarget(target);
+    _done = false;
+}
+
+void InstantAction::step(float) {
+    _done = true;
+    update(1);
+}
+
+}  // namespace hz

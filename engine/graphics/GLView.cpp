@@ -1,0 +1,238 @@
+#include "graphics/GLView.h"
+
+#include <GLES2/gl2.h>
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "core/Log.h"
+
+namespace hz {
+namespace {
+
+int gDefaultFrameWidth = 640;
+int gDefaultFrameHeight = 1136;
+GLContextAttributes gAttributes;
+
+const char* kBlitVertex = R"(
+attribute vec2 a_position;
+varying vec2 v_uv;
+void main() {
+    v_uv = a_position * 0.5 + 0.5;
+    gl_Position = vec4(a_position, 0.0, 1.0);
+}
+)";
+const char* kBlitFragment = R"(
+precision mediump float;
+uniform sampler2D u_frame;
+varying vec2 v_uv;
+void main() { gl_FragColor = texture2D(u_frame, v_uv); }
+)";
+
+unsigned compileShader(unsigned kind, const char* source) {
+    unsigned shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    return shader;
+}
+
+}  // namespace
+
+void GLView::setDefaultFrameSize(int width, int height) {
+    gDefaultFrameWidth = width;
+    gDefaultFrameHeight = height;
+}
+
+void GLView::setContextAttributes(const GLContextAttributes& attributes) { gAttributes = attributes; }
+
+GLView* GLView::create(const std::string& viewName) { return hz::create<GLView>(viewName); }
+
+bool GLView::init(const std::string& viewName) {
+    _viewName = viewName;
+    _frameWidth = gDefaultFrameWidth;
+    _frameHeight = gDefaultFrameHeight;
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        log("view", "no video: {}", SDL_GetError());
+        return false;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, gAttributes.red);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, gAttributes.green);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, gAttributes.blue);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, gAttributes.alpha);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, gAttributes.depth);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, gAttributes.stencil);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+
+    // The window fits the screen with the phone's aspect ratio.
+    int windowHeight = _frameHeight / 2, windowWidth = _frameWidth / 2;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) {
+        float fit = std::min(usable.w * 0.95f / _frameWidth, usable.h * 0.9f / _frameHeight);
+        fit = std::min(fit, 1.0f);
+        windowWidth = std::max(160, int(_frameWidth * fit));
+        windowHeight = std::max(284, int(_frameHeight * fit));
+    }
+    _window = SDL_CreateWindow("ヒバリ坂 ころころランナーズ", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth,
+                               windowHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!_window) {
+        log("view", "cannot open a window: {}", SDL_GetError());
+        return false;
+    }
+    _context = SDL_GL_CreateContext(_window);
+    if (!_context) {
+        log("view", "cannot create an OpenGL ES 2 context: {}", SDL_GetError());
+        return false;
+    }
+    SDL_GL_MakeCurrent(_window, _context);
+    SDL_GL_SetSwapInterval(0);  // the frame loop paces itself
+    return createFramebuffer();
+}
+
+GLView::~GLView() {
+    if (_context) {
+        if (_framebuffer) glDeleteFramebuffers(1, &_framebuffer);
+        if (_colorTexture) glDeleteTextures(1, &_colorTexture);
+        if (_depthStencil) glDeleteRenderbuffers(1, &_depthStencil);
+        if (_blitProgram) glDeleteProgram(_blitProgram);
+        if (_blitBuffer) glDeleteBuffers(1, &_blitBuffer);
+        SDL_GL_DeleteContext(_context);
+    }
+    if (_window) SDL_DestroyWindow(_window);
+}
+
+bool GLView::createFramebuffer() {
+    glGenTextures(1, &_colorTexture);
+    glBindTexture(GL_TEXTURE_2D, _colorTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, _frameWidth, _frameHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenRenderbuffers(1, &_depthStencil);
+    glBindRenderbuffer(GL_RENDERBUFFER, _depthStencil);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, _frameWidth, _frameHeight);
+    glGenFramebuffers(1, &_framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _colorTexture, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _depthStencil);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        log("view", "the frame's framebuffer is incomplete");
+        return false;
+    }
+
+    unsigned vs = compileShader(GL_VERTEX_SHADER, kBlitVertex);
+    unsigned fs = compileShader(GL_FRAGMENT_SHADER, kBlitFragment);
+    _blitProgram = glCreateProgram();
+    glAttachShader(_blitProgram, vs);
+    glAttachShader(_blitProgram, fs);
+    glBindAttribLocation(_blitProgram, 0, "a_position");
+    glLinkProgram(_blitProgram);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    const float corners[8] = {-1, -1, 1, -1, -1, 1, 1, 1};
+    glGenBuffers(1, &_blitBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, _blitBuffer);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    return true;
+}
+
+void GLView::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
+    _designSize = Size(width, height);
+    _policy = policy;
+    float sx = _frameWidth / width, sy = _frameHeight / height;
+    _scale = policy == ResolutionPolicy::ShowAll ? std::min(sx, sy) : std::max(sx, sy);
+    _viewportOrigin = Vec2((_frameWidth - width * _scale) / 2, (_frameHeight - height * _scale) / 2);
+}
+
+Size GLView::getVisibleSize() const {
+    if (_policy == ResolutionPolicy::ShowAll) return _designSize;
+    return Size(std::min(_designSize.width, _frameWidth / _scale), std::min(_designSize.height, _frameHeight / _scale));
+}
+
+Vec2 GLView::getVisibleOrigin() const {
+    Size visible = getVisibleSize();
+    return Vec2((_designSize.width - visible.width) / 2, (_designSize.height - visible.height) / 2);
+}
+
+Vec2 GLView::frameToDesign(Vec2 framePixel) const {
+    float fromBottom = _frameHeight - framePixel.y;
+    return Vec2((framePixel.x - _viewportOrigin.x) / _scale, (fromBottom - _viewportOrigin.y) / _scale);
+}
+
+Vec2 GLView::windowToFrame(Vec2 windowPoint) const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(_window, &w, &h);
+    if (w <= 0 || h <= 0) return windowPoint;
+    float fit = std::min(float(w) / _frameWidth, float(h) / _frameHeight);
+    float left = (w - _frameWidth * fit) / 2, top = (h - _frameHeight * fit) / 2;
+    return Vec2((windowPoint.x - left) / fit, (windowPoint.y - top) / fit);
+}
+
+void GLView::bindFrame() {
+    glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
+    glViewport(0, 0, _frameWidth, _frameHeight);
+}
+
+void GLView::present() {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(_window, &w, &h);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, w, h);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0.08f, 0.08f, 0.1f, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    float fit = std::min(float(w) / _frameWidth, float(h) / _frameHeight);
+    int vw = int(std::lround(_frameWidth * fit)), vh = int(std::lround(_frameHeight * fit));
+    glViewport((w - vw) / 2, (h - vh) / 2, vw, vh);
+    glDisable(GL_BLEND);
+    glUseProgram(_blitProgram);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, _colorTexture);
+    glUniform1i(glGetUniformLocation(_blitProgram, "u_frame"), 0);
+    glBindBuffer(GL_ARRAY_BUFFER, _blitBuffer);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glDisableVertexAttribArray(1);
+    glDisableVertexAttribArray(2);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    SDL_GL_SwapWindow(_window);
+}
+
+bool GLView::readFrame(std::vector<unsigned char>& rgba) const {
+    rgba.assign(std::size_t(_frameWidth) * _frameHeight * 4, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, _frameWidth, _frameHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    // GL's rows run bottom up; pictures run top down.
+    std::size_t row = std::size_t(_frameWidth) * 4;
+    std::vector<unsigned char> swap(row);
+    for (int y = 0; y < _frameHeight / 2; ++y) {
+        unsigned char* a = rgba.data() + row * y;
+        unsigned char* b = rgba.data() + row * (_frameHeight - 1 - y);
+        std::copy(a, a + row, swap.data());
+        std::copy(b, b + row, a);
+        std::copy(swap.data(), swap.data() + row, b);
+    }
+    for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;  // the phone's screen is opaque
+    return glGetError() == GL_NO_ERROR;
+}
+
+bool GLView::saveFramePNG(const std::string& path) const {
+    std::vector<unsigned char> rgba;
+    if (!readFrame(rgba)) return false;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), _frameWidth, _frameHeight, 32,
+                                                              _frameWidth * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return false;
+    bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
+    SDL_FreeSurface(surface);
+    if (!ok) log("view", "cannot write {}: {}", path, IMG_GetError());
+    return ok;
+}
+
+}  // namespace hz

@@ -1,0 +1,194 @@
+#include "graphics/Renderer.h"
+
+#include <GLES2/gl2.h>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <cstddef>
+
+#include "core/Log.h"
+#include "graphics/Texture.h"
+
+namespace hz {
+namespace {
+
+constexpr std::size_t kMaxQuadsPerBatch = 16384;  // 16-bit indices
+
+const char* kVertexShader = R"(
+uniform mat4 u_projection;
+attribute vec3 a_position;
+attribute vec2 a_uv;
+attribute vec4 a_color;
+varying vec2 v_uv;
+varying vec4 v_color;
+void main() {
+    v_uv = a_uv;
+    v_color = a_color;
+    gl_Position = u_projection * vec4(a_position, 1.0);
+}
+)";
+
+const char* kFragmentShader = R"(
+precision mediump float;
+uniform sampler2D u_texture;
+varying vec2 v_uv;
+varying vec4 v_color;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_uv) * v_color;
+}
+)";
+
+unsigned compile(unsigned kind, const char* source) {
+    unsigned shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    int ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char text[512] = {};
+        glGetShaderInfoLog(shader, sizeof text, nullptr, text);
+        log("render", "shader failed to compile: {}", text);
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+}  // namespace
+
+Renderer::Renderer() { _vertices.reserve(kMaxQuadsPerBatch * 4); }
+
+Renderer::~Renderer() {
+    if (_program) glDeleteProgram(_program);
+    if (_vertexBuffer) glDeleteBuffers(1, &_vertexBuffer);
+    if (_indexBuffer) glDeleteBuffers(1, &_indexBuffer);
+    if (_whiteTexture) glDeleteTextures(1, &_whiteTexture);
+}
+
+bool Renderer::ensureProgram() {
+    if (_program) return true;
+    unsigned vs = compile(GL_VERTEX_SHADER, kVertexShader);
+    unsigned fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
+    if (!vs || !fs) return false;
+    _program = glCreateProgram();
+    glAttachShader(_program, vs);
+    glAttachShader(_program, fs);
+    glBindAttribLocation(_program, 0, "a_position");
+    glBindAttribLocation(_program, 1, "a_uv");
+    glBindAttribLocation(_program, 2, "a_color");
+    glLinkProgram(_program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    int ok = 0;
+    glGetProgramiv(_program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        log("render", "shader program failed to link");
+        glDeleteProgram(_program);
+        _program = 0;
+        return false;
+    }
+    _projectionLocation = glGetUniformLocation(_program, "u_projection");
+    _samplerLocation = glGetUniformLocation(_program, "u_texture");
+
+    glGenBuffers(1, &_vertexBuffer);
+    glGenBuffers(1, &_indexBuffer);
+    _indices.resize(kMaxQuadsPerBatch * 6);
+    for (std::size_t q = 0; q < kMaxQuadsPerBatch; ++q) {
+        auto base = static_cast<std::uint16_t>(q * 4);
+        std::uint16_t* i = &_indices[q * 6];
+        i[0] = base, i[1] = std::uint16_t(base + 1), i[2] = std::uint16_t(base + 2);
+        i[3] = std::uint16_t(base + 2), i[4] = std::uint16_t(base + 1), i[5] = std::uint16_t(base + 3);
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(_indices.size() * sizeof(std::uint16_t)), _indices.data(),
+                 GL_STATIC_DRAW);
+
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &_whiteTexture);
+    glBindTexture(GL_TEXTURE_2D, _whiteTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    return true;
+}
+
+void Renderer::beginFrame(const glm::mat4& projection, int x, int y, int width, int height, Color4B clear) {
+    _calls = 0;
+    if (!ensureProgram()) return;
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glClearColor(clear.r / 255.0f, clear.g / 255.0f, clear.b / 255.0f, clear.a / 255.0f);
+    glDisable(GL_SCISSOR_TEST);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glViewport(x, y, width, height);
+    glUseProgram(_program);
+    glUniformMatrix4fv(_projectionLocation, 1, GL_FALSE, glm::value_ptr(projection));
+    glUniform1i(_samplerLocation, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+}
+
+void Renderer::endFrame() {
+    flush();
+    _lastFrameCalls = _calls;
+}
+
+void Renderer::drawQuads(Texture* texture, BlendMode blend, const Quad* quads, std::size_t count) {
+    unsigned id = texture ? texture->getName() : 0;
+    if (!_vertices.empty() && (id != _batchTextureId || blend != _batchBlend)) flush();
+    _batchTextureId = id;
+    _batchBlend = blend;
+    for (std::size_t q = 0; q < count; ++q) {
+        if (_vertices.size() >= kMaxQuadsPerBatch * 4) flush();
+        _vertices.insert(_vertices.end(), quads[q].corners, quads[q].corners + 4);
+    }
+}
+
+void Renderer::drawRect(const glm::mat4& transform, Rect rect, Color4B color) {
+    Quad quad;
+    makeQuad(quad, transform, rect, 0, 0, 1, 1, color);
+    drawQuad(nullptr, BlendMode::Normal, quad);
+}
+
+void Renderer::flush() {
+    if (_vertices.empty() || !_program) {
+        _vertices.clear();
+        return;
+    }
+    glBindTexture(GL_TEXTURE_2D, _batchTextureId ? _batchTextureId : _whiteTexture);
+    if (_batchBlend == BlendMode::Additive)
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    else
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(_vertices.size() * sizeof(Vertex)), _vertices.data(), GL_STREAM_DRAW);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, x)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, r)));
+    glDrawElements(GL_TRIANGLES, GLsizei(_vertices.size() / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
+    ++_calls;
+    _vertices.clear();
+}
+
+void Renderer::makeQuad(Quad& quad, const glm::mat4& m, Rect rect, float uvLeft, float uvBottom, float uvRight,
+                        float uvTop, Color4B color) {
+    const float xs[4] = {rect.minX(), rect.maxX(), rect.minX(), rect.maxX()};
+    const float ys[4] = {rect.minY(), rect.minY(), rect.maxY(), rect.maxY()};
+    const float us[4] = {uvLeft, uvRight, uvLeft, uvRight};
+    const float vs[4] = {uvBottom, uvBottom, uvTop, uvTop};
+    for (int i = 0; i < 4; ++i) {
+        Vertex& v = quad.corners[i];
+        // The node transforms are affine in x and y; z only carries the tilt.
+        v.x = m[0][0] * xs[i] + m[1][0] * ys[i] + m[3][0];
+        v.y = m[0][1] * xs[i] + m[1][1] * ys[i] + m[3][1];
+        v.z = m[0][2] * xs[i] + m[1][2] * ys[i] + m[3][2];
+        v.u = us[i];
+        v.v = vs[i];
+        v.r = color.r, v.g = color.g, v.b = color.b, v.a = color.a;
+    }
+}
+
+}  // namespace hz

@@ -1,0 +1,82 @@
+// Draws textured quads with OpenGL ES 2. Consecutive quads of one texture and
+// one blend mode go out in a single draw call; callers never see the batches.
+//
+// Vertices arrive already transformed into world space (design points, with z
+// for a tilted layer); the renderer applies the camera's projection.
+#pragma once
+
+#include <glm/mat4x4.hpp>
+
+#include <cstdint>
+#include <vector>
+
+#include "core/Geometry.h"
+
+namespace hz {
+
+class Texture;
+
+struct Vertex {
+    float x, y, z;
+    float u, v;
+    std::uint8_t r, g, b, a;
+};
+
+// Corners in the order bottom left, bottom right, top left, top right.
+struct Quad {
+    Vertex corners[4];
+};
+
+enum class BlendMode : std::uint8_t {
+    Normal,    // source alpha, one minus source alpha
+    Additive,  // source alpha, one
+};
+
+class Renderer {
+public:
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Starts a frame into the current framebuffer's `viewport` (pixels).
+    void beginFrame(const glm::mat4& projection, int viewportX, int viewportY, int viewportWidth,
+                    int viewportHeight, Color4B clear);
+    void endFrame();
+
+    // A null texture draws plain colour.
+    void drawQuads(Texture* texture, BlendMode blend, const Quad* quads, std::size_t count);
+    void drawQuad(Texture* texture, BlendMode blend, const Quad& quad) { drawQuads(texture, blend, &quad, 1); }
+    // A block of colour covering `rect` under `transform`.
+    void drawRect(const glm::mat4& transform, Rect rect, Color4B color);
+    void flush();
+
+    // Draw calls of the last finished frame.
+    int drawCallsLastFrame() const { return _lastFrameCalls; }
+    int drawCallsThisFrame() const { return _calls; }
+
+    // Fills `quad` with the corners of `rect` under `transform`, texture
+    // coordinates from `uv` (left, bottom, right, top) and one colour.
+    static void makeQuad(Quad& quad, const glm::mat4& transform, Rect rect, float uvLeft, float uvBottom,
+                         float uvRight, float uvTop, Color4B color);
+
+private:
+    bool ensureProgram();
+
+    unsigned _program = 0;
+    int _projectionLocation = -1;
+    int _samplerLocation = -1;
+    unsigned _vertexBuffer = 0;
+    unsigned _indexBuffer = 0;
+    std::size_t _indexCapacity = 0;
+    Texture* _batchTexture = nullptr;
+    unsigned _batchTextureId = 0;
+    BlendMode _batchBlend = BlendMode::Normal;
+    std::vector<Vertex> _vertices;
+    std::vector<std::uint16_t> _indices;
+    unsigned _whiteTexture = 0;
+    int _calls = 0;
+    int _lastFrameCalls = 0;
+};
+
+}  // namespace hz

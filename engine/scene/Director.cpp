@@ -1,0 +1,216 @@
+#include "scene/Director.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/Log.h"
+#include "graphics/Renderer.h"
+#include "input/TouchDispatcher.h"
+#include "scene/Node.h"
+#include "scene/Scene.h"
+#include "scene/Scheduler.h"
+
+namespace hz {
+
+Director& Director::get() {
+    // Never destroyed: nodes released at exit still reach its scheduler.
+    static Director* director = new Director();
+    return *director;
+}
+
+Director::Director()
+    : _scheduler(std::make_unique<Scheduler>()), _touches(std::make_unique<TouchDispatcher>()) {}
+
+// ---- scenes ---------------------------------------------------------------
+
+void Director::runWithScene(Scene* scene) {
+    if (!scene) return;
+    _pending = _stack.empty() ? Pending::Run : Pending::Replace;
+    _pendingScene = scene;
+    _pendingTransition = Transition::none();
+}
+
+void Director::replaceScene(Scene* scene, Transition transition) {
+    if (!scene) return;
+    _pending = Pending::Replace;
+    _pendingScene = scene;
+    _pendingTransition = transition;
+}
+
+void Director::pushScene(Scene* scene) {
+    if (!scene) return;
+    _pending = Pending::Push;
+    _pendingScene = scene;
+    _pendingTransition = Transition::none();
+}
+
+void Director::popScene() {
+    if (_stack.size() < 2) return;  // the last scene stays
+    _pending = Pending::Pop;
+    _pendingScene = nullptr;
+}
+
+Scene* Director::getRunningScene() const {
+    if (_transition.active) return _transition.incoming.get();
+    return _stack.empty() ? nullptr : _stack.back().get();
+}
+
+void Director::enter(Scene* scene) {
+    scene->onEnter();
+    scene->onEnterTransitionDidFinish();
+}
+
+void Director::leave(Scene* scene, bool cleanup) {
+    scene->onExitTransitionDidStart();
+    scene->onExit();
+    if (cleanup) scene->cleanup();
+}
+
+void Director::applyPendingScene() {
+    if (_pending == Pending::Nothing) return;
+    if (_transition.active) finishTransition();  // a new change cuts the fade short
+    Pending pending = std::exchange(_pending, Pending::Nothing);
+    Handle<Scene> next = std::move(_pendingScene);
+    _pendingScene = nullptr;
+
+    switch (pending) {
+        case Pending::Nothing:
+            break;
+        case Pending::Run:
+            _stack.push_back(next);
+            enter(next.get());
+            break;
+        case Pending::Push:
+            if (!_stack.empty()) leave(_stack.back().get(), false);
+            _stack.push_back(next);
+            enter(next.get());
+            break;
+        case Pending::Pop: {
+            Handle<Scene> top = _stack.back();
+            _stack.pop_back();
+            leave(top.get(), true);
+            enter(_stack.back().get());
+            break;
+        }
+        case Pending::Replace: {
+            Handle<Scene> old = _stack.empty() ? Handle<Scene>() : _stack.back();
+            if (!_stack.empty()) _stack.pop_back();
+            if (_pendingTransition.kind == Transition::Kind::Fade && old && _pendingTransition.duration > 0) {
+                // Both scenes live through the fade; the old one goes after it.
+                _transition = ActiveTransition{true, old, next, _pendingTransition, 0, true};
+                old->onExitTransitionDidStart();
+                next->onEnter();
+                _stack.push_back(next);
+            } else {
+                if (old) leave(old.get(), true);
+                _stack.push_back(next);
+                enter(next.get());
+            }
+            break;
+        }
+    }
+}
+
+void Director::finishTransition() {
+    ActiveTransition done = std::move(_transition);
+    _transition = ActiveTransition{};
+    done.outgoing->onExit();
+    done.outgoing->cleanup();
+    done.incoming->onEnterTransitionDidFinish();
+    // `done` lets go of the old scene here: it is destroyed unless held elsewhere.
+}
+
+// ---- the game thread ----------------------------------------------------------
+
+void Director::performInGameThread(std::function<void()> function) {
+    std::lock_guard lock(_queueMutex);
+    _queue.push_back(std::move(function));
+}
+
+// ---- the frame loop ---------------------------------------------------------
+
+void Director::step(float dt) {
+    std::vector<std::function<void()>> due;
+    {
+        std::lock_guard lock(_queueMutex);
+        due.swap(_queue);
+    }
+    ++_frames;
+    applyPendingScene();
+    _scheduler->tick(dt);
+    if (_transition.active) {
+        if (_transition.firstStep)
+            _transition.firstStep = false;
+        else
+            _transition.elapsed += dt;
+        if (_transition.elapsed >= _transition.how.duration) finishTransition();
+    }
+    for (auto& function : due) function();
+    AutoreleasePool::drain();
+}
+
+void Director::render() {
+    if (!_view) return;
+    if (!_renderer) _renderer = std::make_unique<Renderer>();
+    Size design = getWinSize();
+    float scale = _view->getScale();
+    Vec2 origin = _view->getViewportOrigin();
+
+    // A perspective whose z = 0 plane shows design points one to one, so that
+    // flat scenes look flat and a tilted layer recedes in true perspective.
+    float eyeZ = (design.height / 2) / std::tan(glm::radians(30.0f));
+    glm::mat4 projection = glm::perspective(glm::radians(60.0f), design.width / design.height, 10.0f, eyeZ + design.height);
+    glm::mat4 view = glm::lookAt(glm::vec3(design.width / 2, design.height / 2, eyeZ),
+                                 glm::vec3(design.width / 2, design.height / 2, 0), glm::vec3(0, 1, 0));
+
+    _view->bindFrame();
+    _renderer->beginFrame(projection * view, int(std::lround(origin.x)), int(std::lround(origin.y)),
+                          int(std::lround(design.width * scale)), int(std::lround(design.height * scale)),
+                          Color4B(0, 0, 0, 255));
+    const glm::mat4 identity(1.0f);
+    if (_transition.active) {
+        float half = _transition.how.duration / 2;
+        bool firstHalf = _transition.elapsed < half;
+        Scene* shown = firstHalf ? _transition.outgoing.get() : _transition.incoming.get();
+        shown->visit(*_renderer, identity, 255, Color3B::kWhite);
+        float cover = firstHalf ? _transition.elapsed / half : 1 - (_transition.elapsed - half) / half;
+        auto alpha = static_cast<std::uint8_t>(std::clamp(cover, 0.0f, 1.0f) * 255);
+        _renderer->drawRect(identity, Rect(0, 0, design.width, design.height), Color4B(_transition.how.color, alpha));
+    } else if (!_stack.empty()) {
+        _stack.back()->visit(*_renderer, identity, 255, Color3B::kWhite);
+    }
+    _renderer->endFrame();
+}
+
+// ---- the view -----------------------------------------------------------------
+
+void Director::setOpenGLView(GLView* view) { _view = view; }
+
+Size Director::getWinSize() const {
+    if (!_view || _view->getDesignResolutionSize().width <= 0) return Size(320, 568);
+    return _view->getDesignResolutionSize();
+}
+
+Size Director::getVisibleSize() const { return _view ? _view->getVisibleSize() : getWinSize(); }
+
+Vec2 Director::getVisibleOrigin() const { return _view ? _view->getVisibleOrigin() : Vec2(); }
+
+void Director::reset() {
+    if (_transition.active) finishTransition();
+    while (!_stack.empty()) {
+        Handle<Scene> top = _stack.back();
+        _stack.pop_back();
+        leave(top.get(), true);
+    }
+    _pending = Pending::Nothing;
+    _pendingScene = nullptr;
+    {
+        std::lock_guard lock(_queueMutex);
+        _queue.clear();
+    }
+    AutoreleasePool::drain();
+}
+
+}  // namespace hz
