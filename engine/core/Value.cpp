@@ -1,8 +1,8 @@
 #include "core/Value.h"
 
+#include <fmt/format.h>
 #include <charconv>
 #include <cstdlib>
-#include <fmt/format.h>
 
 namespace hz {
 

@@ -53,8 +53,8 @@ public:
     // callers that pass an empty text, is not used). Null when the archive or
     // the entry is missing, damaged or the password does not fit; the whole
     // entry is read and checked before it is trusted.
-    std::optional<Bytes> getFileDataFromZip(const std::string& archivePath, const std::string& entry,
-                                            std::size_t* size, const std::string& password = {});
+    std::optional<Bytes> getFileDataFromZip(const std::string& archivePath, const std::string& entry, std::size_t* size,
+                                            const std::string& password = {});
 
 private:
     FileUtils();

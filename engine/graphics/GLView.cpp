@@ -78,8 +78,9 @@ bool GLView::init(const std::string& viewName) {
         windowWidth = std::max(160, int(_frameWidth * fit));
         windowHeight = std::max(284, int(_frameHeight * fit));
     }
-    _window = SDL_CreateWindow("ヒバリ坂 ころころランナーズ", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth,
-                               windowHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    _window =
+        SDL_CreateWindow("ヒバリ坂 ころころランナーズ", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth,
+                         windowHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!_window) {
         log("view", "cannot open a window: {}", SDL_GetError());
         return false;

@@ -40,8 +40,8 @@ public:
     Renderer& operator=(const Renderer&) = delete;
 
     // Starts a frame into the current framebuffer's `viewport` (pixels).
-    void beginFrame(const glm::mat4& projection, int viewportX, int viewportY, int viewportWidth,
-                    int viewportHeight, Color4B clear);
+    void beginFrame(const glm::mat4& projection, int viewportX, int viewportY, int viewportWidth, int viewportHeight,
+                    Color4B clear);
     void endFrame();
 
     // A null texture draws plain colour.
@@ -57,8 +57,8 @@ public:
 
     // Fills `quad` with the corners of `rect` under `transform`, texture
     // coordinates from `uv` (left, bottom, right, top) and one colour.
-    static void makeQuad(Quad& quad, const glm::mat4& transform, Rect rect, float uvLeft, float uvBottom,
-                         float uvRight, float uvTop, Color4B color);
+    static void makeQuad(Quad& quad, const glm::mat4& transform, Rect rect, float uvLeft, float uvBottom, float uvRight,
+                         float uvTop, Color4B color);
 
 private:
     bool ensureProgram();

@@ -64,8 +64,8 @@ std::vector<TouchListener*> TouchDispatcher::orderedListeners() {
     }
     struct Ranked {
         TouchListener* listener;
-        int band;     // 0 fixed below zero, 1 node listeners, 2 fixed above zero
-        long rank;    // within the band
+        int band;   // 0 fixed below zero, 1 node listeners, 2 fixed above zero
+        long rank;  // within the band
         unsigned long order;
     };
     std::vector<Ranked> ranked;

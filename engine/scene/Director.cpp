@@ -20,8 +20,7 @@ Director& Director::get() {
     return *director;
 }
 
-Director::Director()
-    : _scheduler(std::make_unique<Scheduler>()), _touches(std::make_unique<TouchDispatcher>()) {}
+Director::Director() : _scheduler(std::make_unique<Scheduler>()), _touches(std::make_unique<TouchDispatcher>()) {}
 
 // ---- scenes ---------------------------------------------------------------
 
@@ -161,7 +160,8 @@ void Director::render() {
     // A perspective whose z = 0 plane shows design points one to one, so that
     // flat scenes look flat and a tilted layer recedes in true perspective.
     float eyeZ = (design.height / 2) / std::tan(glm::radians(30.0f));
-    glm::mat4 projection = glm::perspective(glm::radians(60.0f), design.width / design.height, 10.0f, eyeZ + design.height);
+    glm::mat4 projection =
+        glm::perspective(glm::radians(60.0f), design.width / design.height, 10.0f, eyeZ + design.height);
     glm::mat4 view = glm::lookAt(glm::vec3(design.width / 2, design.height / 2, eyeZ),
                                  glm::vec3(design.width / 2, design.height / 2, 0), glm::vec3(0, 1, 0));
 

@@ -34,9 +34,7 @@ struct Transition {
     Color3B color = Color3B::kBlack;
 
     static Transition none() { return {}; }
-    static Transition fade(float seconds, Color3B through = Color3B::kBlack) {
-        return {Kind::Fade, seconds, through};
-    }
+    static Transition fade(float seconds, Color3B through = Color3B::kBlack) { return {Kind::Fade, seconds, through}; }
 };
 
 class Director {

@@ -1,7 +1,7 @@
 #include "scene/Node.h"
 
-#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -247,7 +247,9 @@ Vec2 Node::convertToWorldSpace(Vec2 nodePoint) const {
 Rect Node::getBoundingBox() const {
     glm::mat4 m = getNodeToParentTransform();
     float minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
-    for (auto [x, y] : {std::pair{0.0f, 0.0f}, {_contentSize.width, 0.0f}, {0.0f, _contentSize.height},
+    for (auto [x, y] : {std::pair{0.0f, 0.0f},
+                        {_contentSize.width, 0.0f},
+                        {0.0f, _contentSize.height},
                         {_contentSize.width, _contentSize.height}}) {
         glm::vec4 p = m * glm::vec4(x, y, 0, 1);
         minX = std::min(minX, p.x);

@@ -122,13 +122,12 @@ void Scheduler::schedule(Node* target, TimerCallback callback, float interval, u
                          std::string key) {
     Entry& entry = entryFor(target);
     unschedule(target, key);
-    entry.timers.push_back(Timer{_nextTimerId++, std::move(key), std::move(callback), std::max(interval, 0.0f),
-                                 repeat, std::max(delay, 0.0f), 0, 0, delay > 0});
+    entry.timers.push_back(Timer{_nextTimerId++, std::move(key), std::move(callback), std::max(interval, 0.0f), repeat,
+                                 std::max(delay, 0.0f), 0, 0, delay > 0});
 }
 
 void Scheduler::unschedule(Node* target, std::string_view key) {
-    if (Entry* entry = findEntry(target))
-        std::erase_if(entry->timers, [&](const Timer& t) { return t.key == key; });
+    if (Entry* entry = findEntry(target)) std::erase_if(entry->timers, [&](const Timer& t) { return t.key == key; });
 }
 
 void Scheduler::unscheduleAll(Node* target) {
@@ -198,8 +197,8 @@ void Scheduler::runTimers(float dt) {
         for (std::uint64_t id : ids) {
             entry = findEntry(node.get());
             if (!entry || !node->isActive()) break;
-            auto it = std::find_if(entry->timers.begin(), entry->timers.end(),
-                                   [id](const Timer& t) { return t.id == id; });
+            auto it =
+                std::find_if(entry->timers.begin(), entry->timers.end(), [id](const Timer& t) { return t.id == id; });
             if (it == entry->timers.end()) continue;
             it->elapsed += dt;
             float due = it->waitingForDelay ? it->delay : it->interval;

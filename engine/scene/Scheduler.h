@@ -41,8 +41,7 @@ public:
     void unscheduleUpdate(Node* target);
 
     using TimerCallback = std::function<void(float)>;
-    void schedule(Node* target, TimerCallback callback, float interval, unsigned repeat, float delay,
-                  std::string key);
+    void schedule(Node* target, TimerCallback callback, float interval, unsigned repeat, float delay, std::string key);
     void unschedule(Node* target, std::string_view key);
     void unscheduleAll(Node* target);
     bool isScheduled(const Node* target, std::string_view key) const;

@@ -123,10 +123,12 @@ TEST_F(SchedulerTest, TimersFireOnceOrRepeatAndSurviveUnschedulingMidWalk) {
     scene->addChild(node);
     int once = 0, every = 0, other = 0;
     node->scheduleOnce([&](float) { ++once; }, 0.5f, "once");
-    node->schedule([&](float) {
-        ++every;
-        node->unschedule("other");
-    }, 0.1f, 2, 0, "every");
+    node->schedule(
+        [&](float) {
+            ++every;
+            node->unschedule("other");
+        },
+        0.1f, 2, 0, "every");
     node->schedule([&](float) { ++other; }, 0.1f, "other");
     stepSeconds(1);
     EXPECT_EQ(once, 1);
