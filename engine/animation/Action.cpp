@@ -20,6 +20,8 @@ void IntervalAction::startWithTarget(Node* target) {
     _firstTick = true;
 }
 
+bool IntervalAction::isDone() const { return !_firstTick && _elapsed >= double(_duration) - kTimeTolerance; }
+
 void IntervalAction::step(float dt) {
     if (_firstTick) {
         _firstTick = false;
@@ -27,8 +29,7 @@ void IntervalAction::step(float dt) {
     } else {
         _elapsed += dt;
     }
-    float t = _duration > 0 ? std::clamp(_elapsed / _duration, 0.0f, 1.0f) : 1.0f;
-    if (_duration <= 0) _elapsed = 0;  // done after this step
+    float t = isDone() ? 1.0f : std::clamp(static_cast<float>(_elapsed / _duration), 0.0f, 1.0f);
     update(t);
 }
 

@@ -3,7 +3,10 @@
 #include <GLES2/gl2.h>
 #include <glm/gtc/type_ptr.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <utility>
 
 #include "core/Log.h"
 #include "graphics/Texture.h"
@@ -12,6 +15,10 @@ namespace hz {
 namespace {
 
 constexpr std::size_t kMaxQuadsPerBatch = 16384;  // 16-bit indices
+// Quads handed to the driver before it is asked to start on them. Mesa's
+// software rasterizer draws on threads of its own, but only what has been
+// flushed: flushing as the frame is built lets it draw while we build.
+constexpr std::size_t kQuadsPerHandOff = 2048;
 
 const char* kVertexShader = R"(
 uniform mat4 u_projection;
@@ -113,6 +120,10 @@ bool Renderer::ensureProgram() {
 
 void Renderer::beginFrame(const glm::mat4& projection, int x, int y, int width, int height, Color4B clear) {
     _calls = 0;
+    _quadsSinceHandOff = 0;
+    _projection = projection;
+    _viewport[0] = x, _viewport[1] = y, _viewport[2] = width, _viewport[3] = height;
+    _scissors.clear();
     if (!ensureProgram()) return;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -139,6 +150,7 @@ void Renderer::endFrame() {
 
 void Renderer::drawQuads(Texture* texture, BlendMode blend, const Quad* quads, std::size_t count) {
     unsigned id = texture ? texture->getName() : 0;
+    if (texture && id == 0) return;  // a picture that could not be decoded draws nothing
     if (!_vertices.empty() && (id != _batchTextureId || blend != _batchBlend)) flush();
     _batchTextureId = id;
     _batchBlend = blend;
@@ -171,7 +183,50 @@ void Renderer::flush() {
                           reinterpret_cast<void*>(offsetof(Vertex, r)));
     glDrawElements(GL_TRIANGLES, GLsizei(_vertices.size() / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
     ++_calls;
+    _quadsSinceHandOff += _vertices.size() / 4;
+    if (_quadsSinceHandOff >= kQuadsPerHandOff) {
+        glFlush();
+        _quadsSinceHandOff = 0;
+    }
     _vertices.clear();
+}
+
+void Renderer::pushScissor(Rect worldRect) {
+    flush();
+    float minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+    for (auto [x, y] : {std::pair{worldRect.minX(), worldRect.minY()},
+                        {worldRect.maxX(), worldRect.minY()},
+                        {worldRect.minX(), worldRect.maxY()},
+                        {worldRect.maxX(), worldRect.maxY()}}) {
+        glm::vec4 clip = _projection * glm::vec4(x, y, 0, 1);
+        float px = float(_viewport[0]) + (clip.x / clip.w * 0.5f + 0.5f) * float(_viewport[2]);
+        float py = float(_viewport[1]) + (clip.y / clip.w * 0.5f + 0.5f) * float(_viewport[3]);
+        minX = std::min(minX, px), maxX = std::max(maxX, px);
+        minY = std::min(minY, py), maxY = std::max(maxY, py);
+    }
+    auto pixel = [](float v) { return std::isfinite(v) ? int(std::lround(std::clamp(v, -1e7f, 1e7f))) : 0; };
+    int left = pixel(minX), bottom = pixel(minY), right = pixel(maxX), top = pixel(maxY);
+    if (!_scissors.empty()) {
+        const PixelRect& outer = _scissors.back();
+        left = std::max(left, outer.x), bottom = std::max(bottom, outer.y);
+        right = std::min(right, outer.x + outer.width), top = std::min(top, outer.y + outer.height);
+    }
+    _scissors.push_back({left, bottom, std::max(0, right - left), std::max(0, top - bottom)});
+    const PixelRect& r = _scissors.back();
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(r.x, r.y, r.width, r.height);
+}
+
+void Renderer::popScissor() {
+    if (_scissors.empty()) return;
+    flush();
+    _scissors.pop_back();
+    if (_scissors.empty()) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    const PixelRect& r = _scissors.back();
+    glScissor(r.x, r.y, r.width, r.height);
 }
 
 void Renderer::makeQuad(Quad& quad, const glm::mat4& m, Rect rect, float uvLeft, float uvBottom, float uvRight,

@@ -51,6 +51,12 @@ public:
     void drawRect(const glm::mat4& transform, Rect rect, Color4B color);
     void flush();
 
+    // Clips what is drawn until the matching pop to `worldRect` (design
+    // points on the z = 0 plane), within any clip already in force. What was
+    // batched before is drawn first, under the clip it was batched under.
+    void pushScissor(Rect worldRect);
+    void popScissor();
+
     // Draw calls of the last finished frame.
     int drawCallsLastFrame() const { return _lastFrameCalls; }
     int drawCallsThisFrame() const { return _calls; }
@@ -77,6 +83,13 @@ private:
     unsigned _whiteTexture = 0;
     int _calls = 0;
     int _lastFrameCalls = 0;
+    std::size_t _quadsSinceHandOff = 0;
+    glm::mat4 _projection{1.0f};
+    int _viewport[4] = {0, 0, 0, 0};
+    struct PixelRect {
+        int x, y, width, height;
+    };
+    std::vector<PixelRect> _scissors;
 };
 
 }  // namespace hz

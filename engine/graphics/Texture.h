@@ -1,9 +1,15 @@
 // A picture uploaded to the GPU. The texture cache owns loaded textures under
 // their keys; sprites hold the ones they draw, so a texture removed from the
 // cache lives on while something still shows it.
+//
+// A texture may also be made from a PNG file's bytes before they are decoded:
+// its size is read from the file's header at once, the pixels are decoded on
+// a pool of threads, and the first draw waits for them. Loading many sheets
+// in a row then costs no more than the slowest of them, not their sum.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,9 +22,16 @@ class Texture : public Object {
 public:
     // From tightly packed RGBA pixels, top row first.
     static Texture* createWithPixels(const std::uint8_t* rgba, int width, int height);
+    // From the bytes of a PNG file, decoded in the background; null when the
+    // bytes are no PNG with a sensible size. `key` names it in reports.
+    static Texture* createFromPNGBytes(std::vector<std::uint8_t> bytes, std::string key);
+    // The width and height in a PNG file's header; false for anything else.
+    static bool readPNGSize(const std::vector<std::uint8_t>& bytes, int& width, int& height);
     ~Texture() override;
 
-    unsigned getName() const { return _name; }
+    // The GL texture; 0 for a picture that could not be decoded. Waits for a
+    // background decode and uploads it on first use (game thread only).
+    unsigned getName() const;
     int getPixelsWide() const { return _width; }
     int getPixelsHigh() const { return _height; }
     // One pixel is one point before scaling.
@@ -32,9 +45,15 @@ public:
     static std::size_t liveBytes();
 
     bool init(const std::uint8_t* rgba, int width, int height);
+    bool init(std::vector<std::uint8_t> pngBytes, std::string key);
+
+    struct Pending;
 
 private:
-    unsigned _name = 0;
+    bool upload(const std::uint8_t* rgba, int width, int height) const;
+
+    mutable std::shared_ptr<Pending> _pending;
+    mutable unsigned _name = 0;
     int _width = 0, _height = 0;
     std::string _key;
 };

@@ -206,10 +206,12 @@ void Director::reset() {
     }
     _pending = Pending::Nothing;
     _pendingScene = nullptr;
+    std::vector<std::function<void()>> dropped;
     {
         std::lock_guard lock(_queueMutex);
-        _queue.clear();
+        dropped.swap(_queue);
     }
+    dropped.clear();  // outside the lock: a dropped function may queue another
     AutoreleasePool::drain();
 }
 

@@ -1,0 +1,49 @@
+#include "scenes/startup/IPLScene.h"
+
+#include "animation/Actions.h"
+#include "graphics/Sprite.h"
+#include "graphics/TextureCache.h"
+
+namespace {
+constexpr const char* kLogo = "ipl.png";
+constexpr hz::Rect kLogoCut{0, 0, 640, 1136};
+constexpr float kLogoFadeIn = 2.0f;
+constexpr float kLogoFadeOut = 1.0f;
+}  // namespace
+
+const char* const IPLScene::kSharedTextures[10] = {
+    "ch_sd_001.png", "ch_sd_002.png", "hz_sys_01.png", "hz_sys_02.png", "hz_sys_03.png",
+    "hz_sys_04.png", "hz_sys_05.png", "hz_sys_06.png", "hz_sys_11.png", "hz_sys_15.png",
+};
+
+hz::Scene* IPLScene::createScene() {
+    hz::Scene* scene = hz::Scene::create();
+    if (IPLScene* layer = IPLScene::create()) scene->addChild(layer);
+    return scene;
+}
+
+IPLScene* IPLScene::create() { return hz::create<IPLScene>(); }
+
+bool IPLScene::init() {
+    if (!Layer::init()) return false;
+    addChild(hz::ColorLayer::create(hz::Color4B(255, 255, 255, 255)));
+
+    hz::TextureCache& textures = hz::TextureCache::get();
+    for (const char* name : kSharedTextures) textures.addImage(name);
+    for (const char* name : kSharedTextures) textures.pinTexture(name);
+
+    hz::Sprite* logo = hz::Sprite::create(kLogo, kLogoCut);
+    logo->setScale(0.5f);
+    logo->setPosition(160, 284);
+    logo->setOpacity(0);
+    addChild(logo);
+    // The title takes over from here once it exists; until then the splash
+    // rests on white.
+    logo->runAction(hz::Sequence::create({hz::FadeIn::create(kLogoFadeIn), hz::FadeOut::create(kLogoFadeOut)}));
+    return true;
+}
+
+IPLScene::~IPLScene() {
+    removeAllChildren();
+    hz::TextureCache::get().removeTextureForKey(kLogo);
+}

@@ -1,0 +1,352 @@
+// Sprites, nine-slice sprites and progress bars as they reach the screen:
+// blocks of colour, tint and blending, texture rectangles and mirroring,
+// drawing order, batching into draw calls, culling, and what a sprite
+// without its picture draws.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "graphics/NineSliceSprite.h"
+#include "graphics/ProgressTimer.h"
+#include "graphics/Renderer.h"
+#include "graphics/Sprite.h"
+#include "graphics/SpriteFrame.h"
+#include "graphics/Texture.h"
+#include "support/EngineFixture.h"
+
+namespace hz {
+namespace {
+
+// A texture whose pixel (x, y), top row first, is `pixel(x, y)`.
+Texture* makeTexture(int width, int height, const std::function<Color4B(int, int)>& pixel) {
+    std::vector<std::uint8_t> rgba;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            Color4B c = pixel(x, y);
+            rgba.insert(rgba.end(), {c.r, c.g, c.b, c.a});
+        }
+    }
+    return Texture::createWithPixels(rgba.data(), width, height);
+}
+
+Texture* solid(Color4B color) {
+    return makeTexture(4, 4, [color](int, int) { return color; });
+}
+
+// 4 x 4 pixels: red, green on the top row of quadrants; blue, white below.
+Texture* quadrants() {
+    return makeTexture(4, 4, [](int x, int y) {
+        if (y < 2) return x < 2 ? Color4B(255, 0, 0, 255) : Color4B(0, 255, 0, 255);
+        return x < 2 ? Color4B(0, 0, 255, 255) : Color4B(255, 255, 255, 255);
+    });
+}
+
+Sprite* block(Rect rect, Color3B color) {
+    Sprite* sprite = Sprite::create();
+    sprite->setTextureRect(rect);
+    sprite->setColor(color);
+    return sprite;
+}
+
+::testing::AssertionResult near(Color4B actual, Color4B expected) {
+    auto close = [](int a, int b) { return std::abs(a - b) <= 4; };
+    if (close(actual.r, expected.r) && close(actual.g, expected.g) && close(actual.b, expected.b))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "got (" << int(actual.r) << ", " << int(actual.g) << ", " << int(actual.b)
+                                         << "), expected (" << int(expected.r) << ", " << int(expected.g) << ", "
+                                         << int(expected.b) << ")";
+}
+
+class SpriteTest : public test::EngineFixture {
+protected:
+    // Draws the running scene and keeps the frame.
+    void render() {
+        Director::get().render();
+        ASSERT_TRUE(Director::get().getOpenGLView()->readFrame(_frame));
+    }
+    int drawCalls() { return Director::get().getRenderer()->drawCallsLastFrame(); }
+    // The frame's pixel under design point (x, y): two pixels to a point.
+    Color4B at(float x, float y) const {
+        const int px = int(x * 2), py = 1136 - 1 - int(y * 2);
+        const unsigned char* p = _frame.data() + (std::size_t(py) * 640 + std::size_t(px)) * 4;
+        return Color4B(p[0], p[1], p[2], 255);
+    }
+
+    std::vector<unsigned char> _frame;
+};
+
+const Color4B kBlack(0, 0, 0, 255);
+
+TEST_F(SpriteTest, ColourTintOpacityAndBlendingReachThePixels) {
+    struct Case {
+        const char* what;
+        std::function<void(Node&)> build;
+        Color4B expected;
+    } cases[] = {
+        {"a sprite with no picture is a block of its colour",
+         [](Node& s) {
+             s.addChild(block(Rect(0, 0, 40, 40), Color3B{10, 200, 30}));
+         },
+         Color4B(10, 200, 30, 255)},
+        {"the tint multiplies the picture",
+         [](Node& s) {
+             Sprite* sprite = Sprite::createWithTexture(solid(Color4B(200, 100, 50, 255)), Rect(0, 0, 4, 4));
+             sprite->setScale(10);
+             sprite->setColor(Color3B{128, 255, 0});
+             s.addChild(sprite);
+         },
+         Color4B(100, 100, 0, 255)},
+        {"opacity and the picture's alpha blend over what lies below",
+         [](Node& s) {
+             s.addChild(block(Rect(0, 0, 40, 40), Color3B{0, 0, 200}));
+             Sprite* sprite = Sprite::createWithTexture(solid(Color4B(255, 255, 255, 128)));
+             sprite->setScale(10);
+             sprite->setOpacity(128);  // a quarter of the white in all
+             s.addChild(sprite);
+         },
+         Color4B(64, 64, 214, 255)},
+        {"additive blending adds",
+         [](Node& s) {
+             s.addChild(block(Rect(0, 0, 40, 40), Color3B{100, 100, 100}));
+             Sprite* sprite = Sprite::createWithTexture(solid(Color4B(100, 50, 0, 255)));
+             sprite->setScale(10);
+             sprite->setBlendMode(BlendMode::Additive);
+             s.addChild(sprite);
+         },
+         Color4B(200, 150, 100, 255)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene* scene = runScene();
+        Node* centre = Node::create();
+        centre->setPosition(160, 284);
+        scene->addChild(centre);
+        c.build(*centre);
+        render();
+        EXPECT_TRUE(near(at(160, 284), c.expected));
+        EXPECT_TRUE(near(at(160, 284 + 30), kBlack)) << "outside the sprite";
+    }
+}
+
+TEST_F(SpriteTest, TextureRectanglesArePixelsFromTheTopAndMirrorAsAsked) {
+    struct Case {
+        Rect rect;
+        bool flipX, flipY;
+        Color4B topLeft, bottomLeft;
+    } cases[] = {
+        {{0, 0, 4, 4}, false, false, {255, 0, 0, 255}, {0, 0, 255, 255}},
+        {{0, 0, 4, 4}, true, false, {0, 255, 0, 255}, {255, 255, 255, 255}},
+        {{0, 0, 4, 4}, false, true, {0, 0, 255, 255}, {255, 0, 0, 255}},
+        {{2, 0, 2, 2}, false, false, {0, 255, 0, 255}, {0, 255, 0, 255}},
+        {{0, 2, 2, 2}, false, false, {0, 0, 255, 255}, {0, 0, 255, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rect.origin.x << "," << c.rect.origin.y << " flip " << c.flipX << c.flipY);
+        Scene* scene = runScene();
+        Sprite* sprite = Sprite::createWithTexture(quadrants(), c.rect);
+        EXPECT_EQ(sprite->getContentSize(), c.rect.size);
+        sprite->setFlippedX(c.flipX);
+        sprite->setFlippedY(c.flipY);
+        sprite->setScale(20);  // a 4-pixel side covers 80 points
+        sprite->setPosition(160, 284);
+        scene->addChild(sprite);
+        render();
+        // The middle of each quarter, clear of the filtering between texels.
+        const float quarter = c.rect.size.width * 5;
+        EXPECT_TRUE(near(at(160 - quarter, 284 + quarter), c.topLeft)) << "top left";
+        EXPECT_TRUE(near(at(160 - quarter, 284 - quarter), c.bottomLeft)) << "bottom left";
+    }
+
+    // A new texture keeps the rectangle.
+    Sprite* sprite = Sprite::createWithTexture(quadrants(), Rect(2, 2, 2, 2));
+    sprite->setTexture(solid(Color4B(1, 2, 3, 255)));
+    EXPECT_EQ(sprite->getTextureRect(), Rect(2, 2, 2, 2));
+    EXPECT_EQ(sprite->getContentSize(), Size(2, 2));
+    EXPECT_EQ(sprite->getAnchorPoint(), Vec2(0.5f, 0.5f));
+}
+
+TEST_F(SpriteTest, SpritesDrawByZOrderThenByArrival) {
+    Scene* scene = runScene();
+    Sprite* red = block(Rect(0, 0, 40, 40), Color3B{255, 0, 0});
+    Sprite* green = block(Rect(0, 0, 40, 40), Color3B{0, 255, 0});
+    Sprite* blue = block(Rect(0, 0, 40, 40), Color3B{0, 0, 255});
+    Sprite* under = block(Rect(0, 0, 80, 80), Color3B{255, 255, 0});
+    for (Sprite* s : {red, green, blue}) s->setPosition(160, 284);
+    scene->addChild(red, 1);
+    scene->addChild(green, 0);
+    scene->addChild(blue, 1);
+    green->addChild(under, -1);  // below its parent, but still above nothing else
+    under->setPosition(20, 20);
+    render();
+    EXPECT_TRUE(near(at(160, 284), Color4B(0, 0, 255, 255)));
+    EXPECT_TRUE(near(at(160 + 30, 284), Color4B(255, 255, 0, 255)));
+    blue->setVisible(false);
+    render();
+    EXPECT_TRUE(near(at(160, 284), Color4B(255, 0, 0, 255)));
+    red->setLocalZOrder(-1);
+    render();
+    EXPECT_TRUE(near(at(160, 284), Color4B(0, 255, 0, 255)));
+}
+
+TEST_F(SpriteTest, ConsecutiveSpritesOfOneTextureAndBlendShareADrawCall) {
+    Handle<Texture> a = solid(Color4B(255, 0, 0, 255)), b = solid(Color4B(0, 255, 0, 255));
+    struct Piece {
+        Texture* texture;
+        BlendMode blend = BlendMode::Normal;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Piece> pieces;
+        int calls;
+    } cases[] = {
+        {"one texture", std::vector<Piece>(300, Piece{a}), 1},
+        {"blocks of colour", std::vector<Piece>(5, Piece{nullptr}), 1},
+        {"two runs", {{a}, {a}, {a}, {b}, {b}}, 2},
+        {"interleaved", {{a}, {b}, {a}, {b}}, 4},
+        {"a change of blend", {{a}, {a, BlendMode::Additive}, {a}}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene* scene = runScene();
+        int i = 0;
+        for (const Piece& piece : c.pieces) {
+            Sprite* sprite = piece.texture ? Sprite::createWithTexture(piece.texture) : block(Rect(0, 0, 4, 4), {});
+            sprite->setBlendMode(piece.blend);
+            sprite->setPosition(float(10 + i % 30 * 10), float(10 + i / 30 * 10));
+            scene->addChild(sprite);
+            ++i;
+        }
+        render();
+        EXPECT_EQ(drawCalls(), c.calls);
+    }
+}
+
+TEST_F(SpriteTest, SpritesWhollyOutsideTheVisibleAreaAreNotDrawn) {
+    struct Case {
+        Vec2 position;
+        float scale;
+        bool culling;
+        bool drawn;
+    } cases[] = {
+        {{160, 284}, 1, true, true},  {{-30, 284}, 1, true, false}, {{-30, 284}, 4, true, true},
+        {{160, 620}, 1, true, false}, {{400, 284}, 1, true, false}, {{-30, 284}, 1, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.position.x << "," << c.position.y << " x" << c.scale);
+        Scene* scene = runScene();
+        Node* parent = Node::create();  // culling looks at where the sprite lands, not at its own position
+        parent->setScale(c.scale);
+        parent->setPosition(c.position);
+        scene->addChild(parent);
+        Sprite* sprite = Sprite::createWithTexture(solid(Color4B(255, 0, 0, 255)), Rect(0, 0, 40, 40));
+        sprite->setCullingEnabled(c.culling);
+        parent->addChild(sprite);
+        render();
+        EXPECT_EQ(drawCalls(), c.drawn ? 1 : 0);
+    }
+}
+
+TEST_F(SpriteTest, SpriteWithoutItsPictureIsANodeThatDrawsNothing) {
+    Scene* scene = runScene();
+    Sprite* missing = Sprite::createWithTexture(nullptr, Rect(0, 0, 40, 40));
+    ASSERT_NE(missing, nullptr);
+    EXPECT_TRUE(missing->isBlank());
+    Sprite* cleared = Sprite::createWithTexture(solid(Color4B(255, 0, 0, 255)));
+    cleared->setTexture(nullptr);
+    Sprite* frameless = Sprite::createWithSpriteFrame(nullptr);
+    for (Sprite* s : {missing, cleared, frameless}) {
+        s->setPosition(160, 284);
+        s->setScale(10);
+        scene->addChild(s);
+    }
+    render();
+    EXPECT_EQ(drawCalls(), 0);
+    EXPECT_TRUE(near(at(160, 284), kBlack));
+}
+
+TEST_F(SpriteTest, NineSliceKeepsItsCapsAndStretchesTheRest) {
+    // Columns: a 2-pixel left cap, 4 in the middle, a 6-pixel right cap; rows
+    // likewise from the top: 2, 4, 6. Red tells the column, green the row.
+    const std::uint8_t band[3] = {0, 128, 255};
+    auto bandOf = [](int i) { return i < 2 ? 0 : i < 6 ? 1 : 2; };
+    Scene* scene = runScene();
+    Texture* picture =
+        makeTexture(12, 12, [&](int x, int y) { return Color4B(band[bandOf(x)], band[bandOf(y)], 255, 255); });
+    auto* frame = NineSliceSprite::createWithTexture(picture, Rect(), CapInsets{2, 2, 6, 6});
+    EXPECT_EQ(frame->getContentSize(), Size(12, 12));
+    frame->setContentSize(Size(100, 80));
+    frame->setPosition(160, 284);
+    scene->addChild(frame);
+    render();
+    const float left = 110, bottom = 244;  // the lower left corner on screen
+    struct Probe {
+        float x, y;  // points from the lower left corner
+        int column, row;
+    } probes[] = {
+        {0.5f, 79.5f, 0, 0}, {50, 79.5f, 1, 0}, {97, 79.5f, 2, 0}, {0.5f, 40, 0, 1},
+        {50, 40, 1, 1},      {97, 40, 2, 1},    {0.5f, 3, 0, 2},   {97, 3, 2, 2},
+    };
+    for (const Probe& p : probes) {
+        SCOPED_TRACE(testing::Message() << "at " << p.x << "," << p.y);
+        EXPECT_TRUE(near(at(left + p.x, bottom + p.y), Color4B(band[p.column], band[p.row], 255, 255)));
+    }
+
+    // Without a picture: a white block under a text box.
+    runScene();
+    auto* empty = NineSliceSprite::create();
+    empty->setContentSize(Size(60, 20));
+    empty->setPosition(160, 284);
+    Director::get().getRunningScene()->addChild(empty);
+    render();
+    EXPECT_TRUE(near(at(160 + 25, 284), Color4B(255, 255, 255, 255)));
+    EXPECT_TRUE(near(at(160 + 35, 284), kBlack));
+}
+
+TEST_F(SpriteTest, ProgressBarFillsFromTheLeft) {
+    Scene* scene = runScene();
+    // Four columns: red, green, blue, white.
+    const Color4B columns[4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
+    Sprite* bar = Sprite::createWithTexture(makeTexture(4, 1, [&](int x, int) { return columns[x]; }));
+    auto* progress = ProgressTimer::create(bar);
+    progress->setScale(20);  // 80 x 20 points from x = 120
+    progress->setPosition(160, 284);
+    scene->addChild(progress);
+    EXPECT_EQ(progress->getContentSize(), Size(4, 1));
+
+    progress->setPercentage(0);
+    render();
+    EXPECT_EQ(drawCalls(), 0);
+    progress->setPercentage(50);
+    render();
+    EXPECT_TRUE(near(at(120 + 10, 284), columns[0]));  // the middle of each column
+    EXPECT_TRUE(near(at(120 + 30, 284), columns[1]));
+    EXPECT_TRUE(near(at(120 + 50, 284), kBlack));
+    progress->setPercentage(250);
+    EXPECT_EQ(progress->getPercentage(), 100);
+    render();
+    EXPECT_TRUE(near(at(120 + 70, 284), columns[3]));
+}
+
+TEST_F(SpriteTest, FramesShowTheirCutAndUnusedOnesArePurged) {
+    SpriteFrameCache& frames = SpriteFrameCache::get();
+    frames.removeSpriteFrames();
+    Texture* picture = quadrants();
+    frames.addSpriteFrame(SpriteFrame::create(picture, Rect(2, 0, 2, 2)), "green");
+    frames.addSpriteFrame(SpriteFrame::create(picture, Rect(0, 2, 2, 2)), "blue");
+    Handle<Sprite> sprite = Sprite::createWithSpriteFrame(frames.getSpriteFrameByName("green"));
+    EXPECT_EQ(sprite->getTextureRect(), Rect(2, 0, 2, 2));
+    EXPECT_EQ(sprite->getTexture(), picture);
+    Handle<SpriteFrame> held = frames.getSpriteFrameByName("blue");
+    AutoreleasePool::drain();
+    frames.removeUnusedSpriteFrames();
+    EXPECT_EQ(frames.getSpriteFrameByName("green"), nullptr) << "a sprite keeps the texture, not the frame";
+    EXPECT_NE(frames.getSpriteFrameByName("blue"), nullptr);
+    frames.removeSpriteFrames();
+    EXPECT_EQ(frames.frameCount(), 0u);
+}
+
+}  // namespace
+}  // namespace hz

@@ -1,0 +1,44 @@
+// One picture sheet of the content: an SVG whose width and height are the
+// sheet's size in pixels and whose cuts are groups <g id="NAME"
+// data-cut="x y w h"> (pixels, origin top left). Reading a sheet checks it;
+// rendering gives the whole sheet as a PNG on a transparent background.
+#pragma once
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace pack {
+
+// A fault in the content; its message names the file and, where it applies, the cut.
+class PackError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct Cut {
+    std::string name;
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+struct Sheet {
+    std::filesystem::path source;
+    int width = 0, height = 0;
+    std::vector<Cut> cuts;
+    // Other places that carry the same picture, from the root's
+    // data-also="package system ...": "package" or an archive name.
+    std::vector<std::string> alsoIn;
+};
+
+struct RenderedSheet {
+    Sheet sheet;
+    std::string png;  // the encoded file
+};
+
+// Reads and checks `svg` (it parses; its size is a whole number of pixels;
+// every cut has a unique id and lies inside the sheet) and renders it.
+// Throws PackError on any fault.
+RenderedSheet renderSheet(const std::filesystem::path& svg);
+
+}  // namespace pack

@@ -1,0 +1,246 @@
+#include "Driver.h"
+
+#include <picojson.h>
+
+#include <cmath>
+#include <ctime>
+#include <iomanip>
+#include <sstream>
+
+#include "audio/SimpleAudioEngine.h"
+#include "core/BackgroundWork.h"
+#include "core/Log.h"
+#include "core/MissingAssets.h"
+#include "core/Object.h"
+#include "graphics/GLView.h"
+#include "graphics/Renderer.h"
+#include "graphics/Texture.h"
+#include "scene/Director.h"
+#include "scene/Node.h"
+#include "scene/Scene.h"
+#include "ui/AppDelegate.h"
+#include "widgets/TextInput.h"
+#include "widgets/TextInputBox.h"
+
+namespace playtest {
+namespace {
+
+constexpr double kSettleTimeout = 30;  // seconds of real time for loads to finish
+
+picojson::value number(double v) { return picojson::value(v); }
+
+picojson::value boxOf(hz::Node& node) {
+    glm::mat4 m = node.getNodeToWorldTransform();
+    hz::Size size = node.getContentSize();
+    float minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+    for (auto [x, y] : {std::pair{0.0f, 0.0f}, {size.width, 0.0f}, {0.0f, size.height}, {size.width, size.height}}) {
+        glm::vec4 p = m * glm::vec4(x, y, 0, 1);
+        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+    }
+    auto round1 = [](float v) { return std::round(v * 10) / 10; };
+    picojson::array box{number(round1(minX)), number(round1(minY)), number(round1(maxX - minX)),
+                        number(round1(maxY - minY))};
+    return picojson::value(box);
+}
+
+// "ok" comes first, so a reader can tell success from failure at a glance.
+std::string withOk(bool ok, const picojson::object& fields) {
+    std::string rest = picojson::value(fields).serialize();  // "{...}"
+    std::string head = ok ? "{\"ok\":true" : "{\"ok\":false";
+    return rest == "{}" ? head + "}" : head + "," + rest.substr(1);
+}
+
+std::string answer(const picojson::object& fields) { return withOk(true, fields); }
+
+}  // namespace
+
+std::string failure(const std::string& error) { return withOk(false, {{"error", picojson::value(error)}}); }
+
+bool parseUtc(const std::string& text, double& seconds) {
+    std::tm tm{};
+    std::istringstream in(text);
+    in >> std::get_time(&tm, "%Y-%m-%d %H:%M:%S");
+    if (in.fail()) return false;
+    seconds = double(timegm(&tm));
+    return true;
+}
+
+Driver::Driver(DriverOptions options) : _options(std::move(options)) {}
+
+Driver::~Driver() {
+    hz::Director::get().reset();
+    hz::Clock::setSource(nullptr);
+}
+
+bool Driver::start() {
+    double start = 0;
+    if (!parseUtc(_options.startTime, start)) {
+        _error = "--time expects \"YYYY-MM-DD HH:MM:SS\"";
+        return false;
+    }
+    _clock = std::make_unique<hz::ManualClock>(start);
+    _clock->install();
+    _host = std::make_unique<hz::Host>(_options.host);
+    _app = std::make_unique<AppDelegate>();
+    if (!_host->launch(*_app)) {
+        _error = "the game did not start (see the log)";
+        return false;
+    }
+    settle();
+    return true;
+}
+
+void Driver::settle() {
+    if (!hz::BackgroundWork::waitIdle(kSettleTimeout)) hz::log("playtest", "background work did not finish in time");
+}
+
+void Driver::frames(int count) {
+    for (int i = 0; i < count; ++i) {
+        _clock->advance(hz::Director::kFrameInterval);
+        _host->stepFrame();
+        settle();
+    }
+}
+
+void Driver::down(hz::Vec2 point) {
+    _host->touch(hz::Host::TouchPhase::Down, point);
+    frames(1);
+}
+
+void Driver::move(hz::Vec2 point) {
+    _host->touch(hz::Host::TouchPhase::Move, point);
+    frames(1);
+}
+
+void Driver::up(hz::Vec2 point) {
+    _host->touch(hz::Host::TouchPhase::Up, point);
+    frames(1);
+}
+
+void Driver::tap(hz::Vec2 point) {
+    down(point);
+    up(point);
+}
+
+void Driver::skip(double seconds) { _clock->advance(seconds); }
+
+void Driver::background() { _host->enterBackground(); }
+
+void Driver::foreground() { _host->enterForeground(); }
+
+bool Driver::shot(const std::string& path) {
+    hz::Director& director = hz::Director::get();
+    director.render();
+    hz::GLView* view = director.getOpenGLView();
+    return view && view->saveFramePNG(path);
+}
+
+std::uint64_t Driver::frameCount() const { return hz::Director::get().getFrameCount(); }
+
+std::string Driver::treeJson() {
+    picojson::array nodes;
+    hz::Scene* scene = hz::Director::get().getRunningScene();
+    if (scene) {
+        scene->walkInDrawingOrder([&](hz::Node& node, int depth) {
+            if (!node.isVisibleInTree()) return;
+            picojson::object entry{{"class", picojson::value(node.describeClass())},
+                                   {"depth", number(depth)},
+                                   {"box", boxOf(node)}};
+            hz::Node::Description d;
+            node.describe(d);
+            if (!d.text.empty()) entry.emplace("text", picojson::value(d.text));
+            if (!d.image.empty()) entry.emplace("image", picojson::value(d.image));
+            if (d.hasCut)
+                entry.emplace("cut", picojson::value(picojson::array{number(d.cut.origin.x), number(d.cut.origin.y),
+                                                                      number(d.cut.size.width),
+                                                                      number(d.cut.size.height)}));
+            if (d.isButton) entry.emplace("enabled", picojson::value(d.enabled));
+            nodes.emplace_back(std::move(entry));
+        });
+    }
+    return answer({{"nodes", picojson::value(nodes)}});
+}
+
+std::string Driver::statsJson() {
+    picojson::array missing;
+    for (auto& path : hz::MissingAssets::list()) missing.emplace_back(path);
+    hz::Renderer* renderer = hz::Director::get().getRenderer();
+    hz::SimpleAudioEngine* audio = hz::SimpleAudioEngine::getInstance();
+    std::string music = audio->isBackgroundMusicPlaying() ? audio->getCurrentMusicPath() : std::string();
+    return answer({{"frame", number(double(frameCount()))},
+                   {"drawCalls", number(renderer ? renderer->drawCallsLastFrame() : 0)},
+                   {"liveObjects", number(double(hz::Object::liveCount()))},
+                   {"textureBytes", number(double(hz::Texture::liveBytes()))},
+                   {"music", music.empty() ? picojson::value() : picojson::value(music)},
+                   {"missingAssets", picojson::value(missing)}});
+}
+
+bool Driver::showsText(const std::string& text) {
+    bool found = false;
+    if (hz::Scene* scene = hz::Director::get().getRunningScene()) {
+        scene->walkInDrawingOrder([&](hz::Node& node, int) {
+            if (found || !node.isVisibleInTree()) return;
+            hz::Node::Description d;
+            node.describe(d);
+            found = d.text.find(text) != std::string::npos;
+        });
+    }
+    return found;
+}
+
+std::string Driver::execute(const std::string& line) {
+    std::istringstream in(line);
+    std::string command;
+    in >> command;
+    auto point = [&](hz::Vec2& p) { return static_cast<bool>(in >> p.x >> p.y); };
+
+    if (command == "frames") {
+        long count = 0;
+        if (!(in >> count) || count < 0 || count > 1000000) return failure("frames expects a count from 0 to 1000000");
+        frames(int(count));
+        return answer({{"frame", number(double(frameCount()))}});
+    }
+    if (command == "down" || command == "move" || command == "up" || command == "tap") {
+        hz::Vec2 p;
+        if (!point(p)) return failure(command + " expects X Y in design points");
+        if (command == "down") down(p);
+        if (command == "move") move(p);
+        if (command == "up") up(p);
+        if (command == "tap") tap(p);
+        return answer({{"frame", number(double(frameCount()))}});
+    }
+    if (command == "type") {
+        std::string text;
+        std::getline(in >> std::ws, text);
+        if (!hz::TextInput::insertText(text)) return failure("no text box has the focus");
+        return answer({{"text", picojson::value(hz::TextInput::focused() ? hz::TextInput::focused()->getText() : "")}});
+    }
+    if (command == "skip") {
+        double seconds = 0;
+        if (!(in >> seconds) || !std::isfinite(seconds) || seconds < 0) return failure("skip expects seconds >= 0");
+        skip(seconds);
+        return answer({});
+    }
+    if (command == "background") {
+        background();
+        return answer({});
+    }
+    if (command == "foreground") {
+        foreground();
+        return answer({});
+    }
+    if (command == "shot") {
+        std::string path;
+        std::getline(in >> std::ws, path);
+        if (path.empty()) return failure("shot expects a file name");
+        if (!shot(path)) return failure("could not write " + path);
+        return answer({{"file", picojson::value(path)}});
+    }
+    if (command == "tree") return treeJson();
+    if (command == "stats") return statsJson();
+    if (command.empty()) return failure("empty command");
+    return failure("unknown command: " + command);
+}
+
+}  // namespace playtest

@@ -1,0 +1,71 @@
+// Drives the real game with no window: a virtual clock, touches at design
+// points, pictures on demand. Loads finish between frames, so the same
+// commands always give the same run. playtest is a thin shell around it and
+// the journeys play the whole game through it.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Clock.h"
+#include "core/Geometry.h"
+#include "services/Host.h"
+
+class AppDelegate;
+
+namespace playtest {
+
+struct DriverOptions {
+    hz::HostOptions host;
+    std::string startTime = "2026-01-05 09:00:00";  // UTC
+};
+
+class Driver {
+public:
+    explicit Driver(DriverOptions options);
+    ~Driver();
+
+    // Launches the game; false (with `error()`) when it cannot start.
+    bool start();
+    const std::string& error() const { return _error; }
+
+    void frames(int count);
+    void down(hz::Vec2 point);
+    void move(hz::Vec2 point);
+    void up(hz::Vec2 point);
+    void tap(hz::Vec2 point);
+    // Moves the wall clock of the device (and of the embedded service).
+    void skip(double seconds);
+    void background();
+    void foreground();
+    bool shot(const std::string& path);
+
+    // The visible nodes and the statistics, as JSON objects.
+    std::string treeJson();
+    std::string statsJson();
+
+    // One command line in, one line of JSON out.
+    std::string execute(const std::string& line);
+
+    std::uint64_t frameCount() const;
+    // Visible nodes whose text contains `text` (for the journeys).
+    bool showsText(const std::string& text);
+
+private:
+    void settle();
+
+    DriverOptions _options;
+    std::unique_ptr<hz::ManualClock> _clock;
+    std::unique_ptr<hz::Host> _host;
+    std::unique_ptr<AppDelegate> _app;
+    std::string _error;
+};
+
+// The one line of JSON that reports a failure.
+std::string failure(const std::string& error);
+
+// "2026-01-05 09:00:00" (UTC) to seconds since the epoch; false when malformed.
+bool parseUtc(const std::string& text, double& seconds);
+
+}  // namespace playtest
