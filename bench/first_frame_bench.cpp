@@ -43,7 +43,8 @@ int bareWindow() {
 }
 
 int gameFirstFrame() {
-    std::filesystem::path data = std::filesystem::temp_directory_path() / ("hz-first-frame-" + std::to_string(getpid()));
+    std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("hz-first-frame-" + std::to_string(getpid()));
     hz::HostOptions options;
     options.dataDir = data.string();
     options.packageDir = hz::packageDirBesideProgram();

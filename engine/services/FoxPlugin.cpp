@@ -19,9 +19,7 @@ void FoxPlugin::sendConversion(const std::string& name) {
     record({"conversion", name, {}, 0});
 }
 
-void FoxPlugin::addParameter(const std::string& key, const std::string& value) {
-    record({"parameter", key, value, 0});
-}
+void FoxPlugin::addParameter(const std::string& key, const std::string& value) { record({"parameter", key, value, 0}); }
 
 void FoxPlugin::sendLtv(int eventId) {
     log("tracking", "lifetime-value event {}", eventId);

@@ -1,7 +1,7 @@
 #include "Bot.h"
 
-#include <filesystem>
 #include <fmt/format.h>
+#include <filesystem>
 
 #include "Driver.h"
 #include "core/Log.h"

@@ -144,17 +144,16 @@ std::string Driver::treeJson() {
     if (scene) {
         scene->walkInDrawingOrder([&](hz::Node& node, int depth) {
             if (!node.isVisibleInTree()) return;
-            picojson::object entry{{"class", picojson::value(node.describeClass())},
-                                   {"depth", number(depth)},
-                                   {"box", boxOf(node)}};
+            picojson::object entry{
+                {"class", picojson::value(node.describeClass())}, {"depth", number(depth)}, {"box", boxOf(node)}};
             hz::Node::Description d;
             node.describe(d);
             if (!d.text.empty()) entry.emplace("text", picojson::value(d.text));
             if (!d.image.empty()) entry.emplace("image", picojson::value(d.image));
             if (d.hasCut)
-                entry.emplace("cut", picojson::value(picojson::array{number(d.cut.origin.x), number(d.cut.origin.y),
-                                                                      number(d.cut.size.width),
-                                                                      number(d.cut.size.height)}));
+                entry.emplace("cut",
+                              picojson::value(picojson::array{number(d.cut.origin.x), number(d.cut.origin.y),
+                                                              number(d.cut.size.width), number(d.cut.size.height)}));
             if (d.isButton) entry.emplace("enabled", picojson::value(d.enabled));
             nodes.emplace_back(std::move(entry));
         });
@@ -213,8 +212,9 @@ std::string Driver::execute(const std::string& line) {
     if (command == "type") {
         std::string text;
         std::getline(in >> std::ws, text);
+        hz::Handle<hz::TextInputBox> box(hz::TextInput::focused());
         if (!hz::TextInput::insertText(text)) return failure("no text box has the focus");
-        return answer({{"text", picojson::value(hz::TextInput::focused() ? hz::TextInput::focused()->getText() : "")}});
+        return answer({{"text", picojson::value(box->getText())}});
     }
     if (command == "skip") {
         double seconds = 0;
