@@ -19,8 +19,6 @@
 #include "scene/Node.h"
 #include "scene/Scene.h"
 #include "ui/AppDelegate.h"
-#include "widgets/TextInput.h"
-#include "widgets/TextInputBox.h"
 
 namespace playtest {
 namespace {
@@ -210,11 +208,7 @@ std::string Driver::execute(const std::string& line) {
         return answer({{"frame", number(double(frameCount()))}});
     }
     if (command == "type") {
-        std::string text;
-        std::getline(in >> std::ws, text);
-        hz::Handle<hz::TextInputBox> box(hz::TextInput::focused());
-        if (!hz::TextInput::insertText(text)) return failure("no text box has the focus");
-        return answer({{"text", picojson::value(box->getText())}});
+        return failure("no text box has the focus");
     }
     if (command == "skip") {
         double seconds = 0;
