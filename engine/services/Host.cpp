@@ -12,6 +12,7 @@
 #include "input/TouchDispatcher.h"
 #include "scene/Director.h"
 #include "services/Application.h"
+#include "widgets/TextInput.h"
 
 namespace hz {
 
@@ -89,13 +90,25 @@ int Host::runWindowLoop() {
     Uint64 last = SDL_GetPerformanceCounter();
     bool pressed = false;
     auto designPoint = [&](int x, int y) { return view->frameToDesign(view->windowToFrame(Vec2(float(x), float(y)))); };
+    // Text input (and the input method) runs only while a text box has the focus.
+    TextInput::setKeyboardHandler([](bool shown) { shown ? SDL_StartTextInput() : SDL_StopTextInput(); });
+    if (!TextInput::focused()) SDL_StopTextInput();
 
     for (;;) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             switch (event.type) {
                 case SDL_QUIT:
+                    TextInput::setKeyboardHandler(nullptr);
                     return 0;
+                case SDL_TEXTINPUT:  // committed text only; compositions are the input method's
+                    TextInput::insertText(event.text.text);
+                    break;
+                case SDL_KEYDOWN:
+                    if (event.key.keysym.sym == SDLK_BACKSPACE) TextInput::deleteBackward();
+                    if (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER)
+                        TextInput::pressReturn();
+                    break;
                 case SDL_MOUSEBUTTONDOWN:
                     if (event.button.button == SDL_BUTTON_LEFT) {
                         pressed = true;

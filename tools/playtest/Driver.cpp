@@ -19,6 +19,8 @@
 #include "scene/Node.h"
 #include "scene/Scene.h"
 #include "ui/AppDelegate.h"
+#include "widgets/TextInput.h"
+#include "widgets/TextInputBox.h"
 
 namespace playtest {
 namespace {
@@ -208,7 +210,11 @@ std::string Driver::execute(const std::string& line) {
         return answer({{"frame", number(double(frameCount()))}});
     }
     if (command == "type") {
-        return failure("no text box has the focus");
+        std::string text;
+        std::getline(in >> std::ws, text);
+        hz::Handle<hz::TextInputBox> box(hz::TextInput::focused());
+        if (!hz::TextInput::insertText(text)) return failure("no text box has the focus");
+        return answer({{"text", picojson::value(box->getText())}});
     }
     if (command == "skip") {
         double seconds = 0;

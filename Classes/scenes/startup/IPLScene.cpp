@@ -1,6 +1,7 @@
 #include "scenes/startup/IPLScene.h"
 
 #include "animation/Actions.h"
+#include "data/save/Global.h"
 #include "graphics/Sprite.h"
 #include "graphics/TextureCache.h"
 
@@ -40,6 +41,8 @@ bool IPLScene::init() {
     // The title takes over from here once it exists; until then the splash
     // rests on white.
     logo->runAction(hz::Sequence::create({hz::FadeIn::create(kLogoFadeIn), hz::FadeOut::create(kLogoFadeOut)}));
+
+    Global::getInstance();
     return true;
 }
 

@@ -1,0 +1,346 @@
+// The ten save files: scrambled text that reads back byte for byte, the
+// starter data of a new player, files that are damaged (refused, kept and
+// never written over, the other blocks still loaded), a kill between the
+// temporary file and the rename and between two blocks of one set, and a
+// reload that leaves nothing of the account before.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "DataFixture.h"
+#include "data/save/SaveFiles.h"
+#include "data/save/jsonConvert.h"
+
+namespace data_test {
+namespace {
+
+class SaveFilesTest : public DataFixture {
+protected:
+    // A save file as the game writes it.
+    void writeBlockFile(const std::string& name, const std::string& text) { writeRaw(name, SaveFiles::scramble(text)); }
+    std::string blockFile(const std::string& name) { return SaveFiles::scramble(readRaw(name)); }
+
+    void writeMasters(int courses = 0) {
+        std::string cards = "[";
+        for (int id : {1, 8, 15, 32, 39, 46, 119}) cards += (cards.size() > 1 ? "," : "") + cardRow(id);
+        std::string stages = "[";
+        for (int id = 1; id <= courses; ++id) stages += (stages.size() > 1 ? "," : "") + courseRow(id);
+        writeArchive({{"json/datas/json_character_datas.json", cards + "]"},
+                      {"json/datas/json_item_datas.json", array({itemRow(1), itemRow(2)})},
+                      {"json/datas/json_stage_datas.json", stages + "]"}});
+    }
+
+    // A player who has played: the starter data and a few changes, all saved.
+    void makeProgress() {
+        writeMasters(2);
+        global().loadUserData();
+        user().setSilverCoin(5000);
+        user().setUserLevel(12);
+        hz::Handle<UserItem> item = UserItem::create();
+        item->setRecordID(1);
+        item->setItemID(2);
+        item->setNumber(9);
+        user().addUserItem(item);
+        ASSERT_TRUE(global().localSave_user_datas());
+        ASSERT_TRUE(global().localSave_all_user_data());
+    }
+};
+
+TEST_F(SaveFilesTest, AFileReadsBackByteForByteAndIsScrambledOnDisk) {
+    std::string text;
+    for (int i = 0; i < 600; ++i) text += static_cast<char>(i % 256);
+    text += std::string("\0\0[{\"a\":1}]", 11);
+    ASSERT_TRUE(global().localSave("ud", text));
+    EXPECT_EQ(global().localLoad("ud"), text);
+    std::string onDisk = readRaw("ud");
+    ASSERT_EQ(onDisk.size(), text.size());
+    EXPECT_NE(onDisk, text);
+    EXPECT_EQ(onDisk[0], static_cast<char>(text[0] ^ build_settings::kSaveKey[0]));
+    EXPECT_EQ(onDisk[27], static_cast<char>(text[27] ^ build_settings::kSaveKey[0]));
+
+    ASSERT_TRUE(global().localSave("ud", ""));
+    EXPECT_EQ(readRaw("ud"), "");
+    EXPECT_EQ(global().localLoad("missing"), "");
+}
+
+TEST_F(SaveFilesTest, ANewPlayerGetsTheStarterCardsPartyAndStatistics) {
+    writeMasters();
+    EXPECT_FALSE(global().isExistLocalSaveData());
+    ASSERT_TRUE(global().loadUserData());
+    EXPECT_EQ(user().getUserLevel(), 1);
+    EXPECT_EQ(user().getUserTicket(), 5);
+    EXPECT_EQ(user().getPartyCost(), 120);
+    ASSERT_EQ(user().getUserCharacters().size(), 6u);
+    const int masters[] = {1, 8, 15, 32, 39, 46};
+    for (int i = 0; i < 6; ++i) {
+        CharacterUserParameter* card = user().getUserCharacters()[static_cast<std::size_t>(i)];
+        EXPECT_EQ(card->getUserRecordID(), i + 1);
+        EXPECT_EQ(card->getChID(), masters[i]);
+        EXPECT_EQ(card->getChLevel(), 1);
+        EXPECT_EQ(card->getCreated(), static_cast<int>(kNow));
+        ASSERT_NE(card->getChParam(), nullptr);
+        EXPECT_EQ(card->getChParam()->getCh_ID(), static_cast<unsigned>(masters[i]));
+        EXPECT_EQ(user().getUserParty()->getMember(i), i + 1);
+    }
+    EXPECT_EQ(user().getUserParty()->getPartyCost(), 120);
+    ASSERT_NE(user().getMissionManager(), nullptr);
+    EXPECT_TRUE(exists("uc") && exists("up") && exists("umm"));
+    EXPECT_FALSE(exists("ud"));
+
+    // A second start makes nothing new.
+    const std::string cards = readRaw("uc");
+    clock.advance(100);
+    ASSERT_TRUE(global().loadUserData());
+    EXPECT_EQ(user().getUserCharacters().size(), 6u);
+    EXPECT_EQ(readRaw("uc"), cards);
+
+    ASSERT_TRUE(global().localSave_user_datas());
+    EXPECT_TRUE(global().isExistLocalSaveData());
+    hz::KeyValueStore::get().setBoolForKey("udsk_tutorial_start", true);
+    EXPECT_FALSE(global().isExistLocalSaveData());
+}
+
+TEST_F(SaveFilesTest, CourseProgressFollowsTheCourseMaster) {
+    writeMasters(3);
+    writeBlockFile("usi", R"([{"bestRank":1,"bestScore":500,"id":2,"isCleard":true,"isEventStage":false,)"
+                          R"("isPlayed":true,"stage_index":2},{"bestRank":3,"bestScore":9,"id":7,"isCleard":true,)"
+                          R"("isEventStage":true,"isPlayed":true,"stage_index":1}])");
+    ASSERT_TRUE(global().localLoad_user_stagesInfo());
+    const auto& courses = user().getUserStagesInfo();
+    ASSERT_EQ(courses.size(), 4u);
+    struct Expect {
+        int id, rank;
+        bool linked;
+    };
+    const Expect expected[] = {{1, 0, true}, {2, 1, true}, {3, 0, true}, {7, 3, false}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(courses[i]->getUserRecordID(), expected[i].id);
+        EXPECT_EQ(courses[i]->getBestRank(), expected[i].rank);
+        EXPECT_EQ(courses[i]->getStageInfo() != nullptr, expected[i].linked) << i;
+    }
+    EXPECT_EQ(courses[0]->getStageIndex(), 1);
+    EXPECT_EQ(courses[2]->getStageInfo()->getStageIndex(), 3u);
+}
+
+TEST_F(SaveFilesTest, ADamagedFileIsKeptAndNeverWrittenOver) {
+    struct Case {
+        const char* block;
+        std::string bytes;  // as on disk
+    };
+    std::mt19937 random(7);
+    std::string noise;
+    for (int i = 0; i < 300; ++i) noise += static_cast<char>(random());
+    std::string otherKey = hz::xorWithKey(R"([{"ch_id":1,"ch_level":50,"ch_level_limit":0,"created":0,)"
+                                          R"("favorite":false,"id":1,"skil_level":1}])",
+                                          "999999999999999999999999999");
+    const Case cases[] = {
+        {"uc", noise},
+        {"uc", otherKey},
+        {"uc", SaveFiles::scramble(R"([{"ch_id":1,"ch_level":50,"ch_level_limit":0,"created":0,"favo)")},
+        {"uc", SaveFiles::scramble(R"([{"ch_id":1,"ch_level":"50","ch_level_limit":0,"created":0,)"
+                                   R"("favorite":false,"id":1,"skil_level":1}])")},
+        {"up", SaveFiles::scramble(R"({"ace":1})")},
+        {"up",
+         SaveFiles::scramble(R"([{"ace":1,"ace_assist":2,"cost":120,"id":3,"sub1":3,"sub2":4,"sub3":5,"sub4":6}])")},
+        {"umm", noise.substr(0, 40)},
+        {"ud", SaveFiles::scramble(R"([{"id":0}])")},
+        {"ui", SaveFiles::scramble(R"([{"created":0,"id":1,"item_id":2,"number":1e999}])")},
+        {"uccp", SaveFiles::scramble(R"([{"ccpci":1,"ccpr":"[{\"id\":1}","id":1}])")},
+        {"usi", noise},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.block) + " " + std::to_string(&c - cases));
+        makeProgress();
+        writeRaw(c.block, c.bytes);
+        SaveBlock block;
+        ASSERT_TRUE(saveBlockNamed(c.block, block));
+
+        ASSERT_TRUE(global().loadUserData());
+        EXPECT_EQ(global().blockState(block), Global::BlockState::Damaged);
+        EXPECT_FALSE(global().blockTextForBackend(block).has_value());
+        // The other blocks are there.
+        for (SaveBlock other : kAllSaveBlocks) {
+            if (other != block) {
+                EXPECT_EQ(global().blockState(other), Global::BlockState::Loaded) << saveFileName(other);
+            }
+        }
+        if (block != SaveBlock::ud) {
+            EXPECT_EQ(user().getSilverCoin(), 5000);
+            EXPECT_EQ(user().getUserLevel(), 12);
+        }
+        if (block != SaveBlock::uc) {
+            EXPECT_EQ(user().getUserCharacters().size(), 6u);
+        }
+        // No starter data over a damaged block, and nothing written over it.
+        if (block == SaveBlock::uc) {
+            EXPECT_TRUE(user().getUserCharacters().empty());
+        }
+        if (block == SaveBlock::up) {
+            EXPECT_EQ(user().getUserParty(), nullptr);
+        }
+        EXPECT_NE(user().getMissionManager(), nullptr);
+        EXPECT_EQ(readRaw(c.block), c.bytes);
+
+        // A set that holds the damaged block writes nothing at all.
+        const std::string account = readRaw("ud");
+        user().addSilverCoind(-100);
+        if (block != SaveBlock::ud) {
+            EXPECT_FALSE(global().localSave_blocks({SaveBlock::ud, block}));
+            EXPECT_EQ(readRaw("ud"), account);
+        }
+        EXPECT_FALSE(global().localSave(c.block, "[]"));
+        if (block != SaveBlock::ud) {
+            EXPECT_FALSE(global().localSave_all_user_data());
+        }
+        EXPECT_EQ(readRaw(c.block), c.bytes);
+        // The others are still saved.
+        SaveBlock other = block == SaveBlock::ul ? SaveBlock::um : SaveBlock::ul;
+        EXPECT_TRUE(global().localSave_blocks({other}));
+
+        // A good copy, as the load request brings, lifts the protection.
+        std::map<SaveBlock, std::string> server;
+        for (SaveBlock b : kAllSaveBlocks) server[b] = blockFile(saveFileName(b));
+        server[block] = "";
+        ASSERT_TRUE(global().replaceUserDataFromServer(server));
+        EXPECT_EQ(global().blockState(block), Global::BlockState::Loaded);
+        for (SaveBlock b : kAllSaveBlocks) fs::remove(writable / saveFileName(b));
+        global().localLoad_all_user_data();
+    }
+}
+
+TEST_F(SaveFilesTest, CardsAndItemsOfUnknownMastersStayInTheirLists) {
+    writeMasters();
+    const std::string cards = R"([{"ch_id":1,"ch_level":3,"ch_level_limit":0,"created":5,"favorite":false,"id":1,)"
+                              R"("skil_level":1},{"ch_id":999,"ch_level":40,"ch_level_limit":2,"created":6,)"
+                              R"("favorite":true,"id":2,"skil_level":4}])";
+    const std::string items = R"([{"created":0,"id":1,"item_id":77,"number":3}])";
+    writeBlockFile("uc", cards);
+    writeBlockFile("ui", items);
+    ASSERT_TRUE(global().loadUserData());
+    ASSERT_EQ(user().getUserCharacters().size(), 2u);
+    EXPECT_NE(user().getUserCharacters()[0]->getChParam(), nullptr);
+    EXPECT_EQ(user().getUserCharacters()[1]->getChParam(), nullptr);
+    ASSERT_EQ(user().getUserItems().size(), 1u);
+    EXPECT_EQ(user().getUserItems()[0]->getItemInfo(), nullptr);
+    ASSERT_TRUE(global().localSave_blocks({SaveBlock::uc, SaveBlock::ui}));
+    EXPECT_EQ(blockFile("uc"), cards);
+    EXPECT_EQ(blockFile("ui"), items);
+
+    // Without the master data at all, the cards stay too.
+    fs::remove(writable / "data" / "json");
+    hz::FileUtils::get().purgeCachedEntries();
+    ASSERT_TRUE(global().localLoad_user_characters());
+    EXPECT_EQ(user().getUserCharacters().size(), 2u);
+}
+
+TEST_F(SaveFilesTest, AReloadLeavesNothingOfTheAccountBefore) {
+    makeProgress();
+    ASSERT_EQ(user().getUserItems().size(), 1u);
+    std::map<SaveBlock, std::string> server;
+    for (SaveBlock b : kAllSaveBlocks) server[b] = "";
+    server[SaveBlock::ud] = R"([{"charge_gold_coin":0,"exp":0,"gold_coin":1,"id":0,"invite_cnt":0,"invite_id":0,)"
+                            R"("level":2,"party_cost":123,"silver_coin":10,"ticket":3,"ticket_recovery_time":0,)"
+                            R"("transfer_code":0,"transfer_expiration_date":"","user_id":5}])";
+    server[SaveBlock::uc] = R"([{"ch_id":8,"ch_level":9,"ch_level_limit":0,"created":0,"favorite":false,"id":4,)"
+                            R"("skil_level":1}])";
+    ASSERT_TRUE(global().replaceUserDataFromServer(server));
+    EXPECT_TRUE(user().getUserItems().empty());
+    EXPECT_TRUE(user().getUserBondAlbums().empty());
+    EXPECT_EQ(user().getUserParty(), nullptr);
+    ASSERT_EQ(user().getUserCharacters().size(), 1u);
+    EXPECT_EQ(user().getUserCharacters()[0]->getUserRecordID(), 4);
+    EXPECT_EQ(user().getSilverCoin(), 10);
+    EXPECT_EQ(user().getUserName(), "");
+    EXPECT_EQ(blockFile("ui"), "");
+}
+
+TEST_F(SaveFilesTest, AKillBetweenTheTemporaryFileAndTheRenameKeepsTheOldFile) {
+    makeProgress();
+    const std::string before = readRaw("uc");
+    // What a kill leaves: the new text half written beside the old file.
+    const std::string half = SaveFiles::scramble(global().blockText(SaveBlock::uc)).substr(0, 40);
+    writeRaw("uc.tmp", half);
+    ASSERT_TRUE(global().loadUserData());
+    EXPECT_EQ(global().blockState(SaveBlock::uc), Global::BlockState::Loaded);
+    EXPECT_EQ(user().getUserCharacters().size(), 6u);
+    EXPECT_EQ(readRaw("uc"), before);
+    // The next save goes through.
+    user().getUserCharacters()[0]->setChLevel(30);
+    ASSERT_TRUE(global().localSave_user_characters());
+    ASSERT_TRUE(global().localLoad_user_characters());
+    EXPECT_EQ(user().getUserCharacters()[0]->getChLevel(), 30);
+}
+
+TEST_F(SaveFilesTest, AKillBetweenTwoBlocksOfOneSetIsFinishedAtTheNextStart) {
+    makeProgress();
+    // A level-up: the coins are spent and the card grows, as one set.
+    user().addSilverCoind(-1000);
+    user().getUserCharacters()[0]->setChLevel(2);
+    const std::string account = global().blockText(SaveBlock::ud);
+    const std::string cards = global().blockText(SaveBlock::uc);
+    // The set's journal landed and the first block was written, then the kill.
+    ASSERT_TRUE(SaveFiles::writeJournal({{SaveBlock::ud, account}, {SaveBlock::uc, cards}}));
+    ASSERT_TRUE(SaveFiles::write("ud", account));
+    EXPECT_TRUE(SaveFiles::journalPending());
+
+    ASSERT_TRUE(global().loadUserData());
+    EXPECT_EQ(user().getSilverCoin(), 4000);
+    EXPECT_EQ(user().getUserCharacters()[0]->getChLevel(), 2);
+    EXPECT_EQ(blockFile("uc"), cards);
+    EXPECT_FALSE(SaveFiles::journalPending());
+}
+
+TEST_F(SaveFilesTest, ASetWhoseJournalDidNotLandStaysOld) {
+    makeProgress();
+    const std::string account = readRaw("ud");
+    const std::string cards = readRaw("uc");
+    // Killed while the journal was still its temporary file.
+    writeRaw("ujournal.tmp", SaveFiles::scramble(R"({"ud":"[]","uc":")"));
+    ASSERT_TRUE(global().loadUserData());
+    EXPECT_EQ(readRaw("ud"), account);
+    EXPECT_EQ(readRaw("uc"), cards);
+    EXPECT_EQ(user().getSilverCoin(), 5000);
+
+    // A journal of garbage is discarded; the files stay as they are.
+    writeRaw("ujournal", "garbage\x01\x02");
+    ASSERT_TRUE(global().loadUserData());
+    EXPECT_FALSE(SaveFiles::journalPending());
+    EXPECT_EQ(readRaw("uc"), cards);
+    EXPECT_EQ(user().getUserCharacters().size(), 6u);
+}
+
+TEST_F(SaveFilesTest, SetsLandTogetherAndTheWholeSaveLeavesTheUserData) {
+    makeProgress();
+    const std::string account = readRaw("ud");
+    user().setSilverCoin(1);
+    user().getUserCharacters()[5]->setIsFavorite(true);
+    ASSERT_TRUE(global().localSave_all_user_data());
+    EXPECT_EQ(readRaw("ud"), account);
+    EXPECT_FALSE(SaveFiles::journalPending());
+    ASSERT_TRUE(global().localSave_blocks({SaveBlock::ud, SaveBlock::uc, SaveBlock::ui, SaveBlock::umm}));
+    global().localLoad_all_user_data();
+    EXPECT_EQ(user().getSilverCoin(), 1);
+    EXPECT_TRUE(user().getUserCharacters()[5]->getIsFavorite());
+}
+
+TEST_F(SaveFilesTest, AWriteThatFailsIsReportedAndLosesNothing) {
+    makeProgress();
+    const std::string items = readRaw("ui");
+    // A folder where the file should be: the rename over it fails.
+    fs::remove(writable / "uc");
+    fs::create_directories(writable / "uc" / "inside");
+    EXPECT_FALSE(global().localSave_user_characters());
+    EXPECT_FALSE(global().localSave_blocks({SaveBlock::ui, SaveBlock::uc}));
+    // The set stays pending and is not lost; nothing new lands meanwhile.
+    EXPECT_TRUE(SaveFiles::journalPending());
+    user().getUserItems()[0]->setNumber(1);
+    EXPECT_FALSE(global().localSave_user_items());
+    fs::remove_all(writable / "uc");
+    ASSERT_TRUE(SaveFiles::finishJournal());
+    global().localLoad_all_user_data();
+    EXPECT_EQ(user().getUserCharacters().size(), 6u);
+    EXPECT_EQ(user().getUserItems()[0]->getNumber(), 9);
+}
+
+}  // namespace
+}  // namespace data_test
