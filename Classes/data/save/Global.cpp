@@ -69,9 +69,8 @@ Global::Global() : mUserParameter(UserParameter::create()) {}
 
 // ---- screens ---------------------------------------------------------------
 
-hz::MenuItemSprite* Global::createMenuItem(hz::Texture* texture, hz::Rect rect,
-                                           std::function<void(hz::Node*)> callback, hz::Size scale,
-                                           hz::Vec2 position) {
+hz::MenuItemSprite* Global::createMenuItem(hz::Texture* texture, hz::Rect rect, std::function<void(hz::Node*)> callback,
+                                           hz::Size scale, hz::Vec2 position) {
     hz::Sprite* normal = hz::Sprite::createWithTexture(texture, rect);
     hz::Sprite* pressed = hz::Sprite::createWithTexture(texture, rect);
     pressed->setColor(hz::Color3B::kGray);
@@ -101,8 +100,7 @@ bool Global::openAction(hz::Node* layer, float duration, std::function<void()> t
 
 bool Global::closeAction(hz::Node* layer, float duration, std::function<void()> then) {
     if (!layer) return false;
-    hz::Action* shrink =
-        hz::Spawn::create({hz::ScaleBy::create(duration, 0.0f), hz::FadeOut::create(duration * 0.9f)});
+    hz::Action* shrink = hz::Spawn::create({hz::ScaleBy::create(duration, 0.0f), hz::FadeOut::create(duration * 0.9f)});
     layer->runAction(followedBy(shrink, std::move(then)));
     return true;
 }
