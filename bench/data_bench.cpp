@@ -4,9 +4,11 @@
 // from the archive; both from the entry's text; and the whole read from the
 // archive against picojson's parse of the text.
 #include <benchmark/benchmark.h>
+
 #include <fmt/format.h>
 #include <unistd.h>
 #include <zip.h>
+#include "MedianReporter.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -126,27 +128,6 @@ BENCHMARK(BM_BuildCardsFromText)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadEntryAndPicojsonParse)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadEntry)->Unit(benchmark::kMicrosecond);
 
-// Keeps each benchmark's time for the ratios: the median over the
-// repetitions when there are several, else the one run's.
-class Reporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !medians.contains(run.run_name.function_name))
-                single[run.run_name.function_name] = run.GetAdjustedRealTime();
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double timeOf(const std::string& name) const {
-        if (auto found = medians.find(name); found != medians.end()) return found->second;
-        auto found = single.find(name);
-        return found == single.end() ? 0 : found->second;
-    }
-    std::map<std::string, double> single, medians;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -160,7 +141,7 @@ int main(int argc, char** argv) {
         fmt::print(stderr, "cannot write the card archive\n");
         return 1;
     }
-    Reporter reporter;
+    MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double parse = reporter.timeOf("BM_PicojsonParseEntry");
     const double readAndParse = reporter.timeOf("BM_ReadEntryAndPicojsonParse");

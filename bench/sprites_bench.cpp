@@ -5,7 +5,9 @@
 // gives the ratio of our time to SDL's.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+
 #include <fmt/format.h>
+#include "MedianReporter.h"
 
 #include <cstdlib>
 #include <map>
@@ -147,27 +149,6 @@ void BM_SdlRendererSprites(benchmark::State& state) {
 BENCHMARK(BM_SceneGraphSprites)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SdlRendererSprites)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's time for the ratio: the median over the repetitions
-// when there are several, else the one run's.
-class Reporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !medians.contains(run.run_name.function_name))
-                single[run.run_name.function_name] = run.GetAdjustedRealTime();
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double timeOf(const std::string& name) const {
-        if (auto found = medians.find(name); found != medians.end()) return found->second;
-        auto found = single.find(name);
-        return found == single.end() ? 0 : found->second;
-    }
-    std::map<std::string, double> single, medians;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -184,7 +165,7 @@ int main(int argc, char** argv) {
         fmt::print(stderr, "cannot set up the views: {}\n", SDL_GetError());
         return 1;
     }
-    Reporter reporter;
+    MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double ours = reporter.timeOf("BM_SceneGraphSprites"), theirs = reporter.timeOf("BM_SdlRendererSprites");
     if (ours > 0 && theirs > 0) fmt::print("ours / SDL ({}): {:.3f}\n", world().sdlDriver, ours / theirs);
