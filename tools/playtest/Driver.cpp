@@ -19,6 +19,7 @@
 #include "scene/Node.h"
 #include "scene/Scene.h"
 #include "ui/AppDelegate.h"
+#include "ui/ToolkitGallery.h"
 #include "widgets/TextInput.h"
 #include "widgets/TextInputBox.h"
 
@@ -236,6 +237,20 @@ std::string Driver::execute(const std::string& line) {
         if (path.empty()) return failure("shot expects a file name");
         if (!shot(path)) return failure("could not write " + path);
         return answer({{"file", picojson::value(path)}});
+    }
+    if (command == "gallery") {
+        std::string name;
+        in >> name;
+        hz::Scene* scene = ToolkitGallery::createScene(name);
+        if (!scene) {
+            std::string known;
+            for (const ToolkitGallery::Piece& piece : ToolkitGallery::pieces())
+                known += (known.empty() ? "" : " ") + piece.name;
+            return failure("gallery expects one of: " + known);
+        }
+        hz::Director::get().replaceScene(scene);
+        frames(1);
+        return answer({{"piece", picojson::value(name)}, {"frame", number(double(frameCount()))}});
     }
     if (command == "tree") return treeJson();
     if (command == "stats") return statsJson();

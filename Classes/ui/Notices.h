@@ -1,0 +1,38 @@
+// The popups most screens show: a notice window in the system skin with a
+// centred text and one OK button, or OK and cancel. The window removes itself
+// once closed, after its callback, so the caller keeps at most a field that
+// the callback clears.
+//
+//     addNotice(*_content, createMessageNotice("チケットが足りません。", [this] { _notice = nullptr; }));
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include "core/Geometry.h"
+#include "ui/NoticeWindow.h"
+#include "ui/ScreenParts.h"
+
+// How a notice looks; the defaults are those of the game's messages.
+struct NoticeLook {
+    hz::Size size{240, 240};
+    hz::Vec2 textOffset{0, 30};
+    float fontSize = 24;
+    TextStyle text{};
+    bool dim = true;
+    float seconds = 0.05f;
+};
+
+// One OK button; `onClosed` runs when the window has shrunk away. The button
+// plays no sound: callers that want one play it in `onClosed`.
+NoticeWindow* createMessageNotice(std::string_view text, std::function<void()> onClosed = nullptr,
+                                  const NoticeLook& look = {});
+
+// OK ("hiba_01") and cancel ("hiba_10") side by side; `onAnswer` gets true
+// for OK once the window has shrunk away.
+inline constexpr NoticeLook kChoiceLook{{300, 240}, {0, 30}, 24, {}, true, 0.05f};
+NoticeWindow* createChoiceNotice(std::string_view text, std::function<void(bool yes)> onAnswer,
+                                 const NoticeLook& look = kChoiceLook);
+
+// Adds `window` to `parent` at `z` and opens it; returns it (null stays null).
+NoticeWindow* addNotice(hz::Node& parent, NoticeWindow* window, int z = kNoticeOrder);

@@ -1,0 +1,148 @@
+#include "ui/ScreenParts.h"
+
+#include "animation/Actions.h"
+#include "core/MissingAssets.h"
+#include "data/save/Global.h"
+#include "graphics/Sprite.h"
+#include "graphics/TextureCache.h"
+#include "scene/Director.h"
+#include "ui/AudioManager.h"
+#include "ui/Skin.h"
+
+namespace {
+// The caps of the panel are drawn at half the height of their cuts.
+constexpr float kCapScale = 0.5f;
+constexpr float kTopCapHalf = 10.25f;    // half of 20.5
+constexpr float kBottomCapHalf = 4.25f;  // half of 8.5
+constexpr hz::Vec2 kCaptionLift{0, 6};
+}  // namespace
+
+hz::Vec2 screenCentre() { return hz::Vec2(160, hz::Director::get().getWinSize().height / 2); }
+hz::Vec2 visibleOrigin() { return hz::Director::get().getVisibleOrigin(); }
+hz::Size visibleSize() { return hz::Director::get().getVisibleSize(); }
+
+hz::Texture* loadImage(std::string_view path) {
+    Global::ImageSource source = Global::imageSourceOf(path);
+    hz::TextureCache& cache = hz::TextureCache::get();
+    switch (source.kind) {
+        case Global::ImageSource::Kind::SearchPaths:
+            return cache.addImage(path);
+        case Global::ImageSource::Kind::Archive:
+            return cache.addImageFromZip(path);
+        case Global::ImageSource::Kind::Invalid:
+            break;
+    }
+    hz::MissingAssets::report(path, "not an image path");
+    return nullptr;
+}
+
+hz::Sprite* createPicture(std::string_view path, hz::Rect cut) {
+    return hz::Sprite::createWithTexture(loadImage(path), cut);
+}
+
+hz::Sprite* addPicture(hz::Node& parent, std::string_view path, hz::Rect cut, hz::Vec2 position, float scale, int z) {
+    hz::Sprite* sprite = createPicture(path, cut);
+    sprite->setScale(scale);
+    sprite->setPosition(position);
+    parent.addChild(sprite, z);
+    return sprite;
+}
+
+hz::Sprite* addPictureSized(hz::Node& parent, std::string_view path, hz::Rect cut, hz::Vec2 position, hz::Size size,
+                            int z) {
+    hz::Sprite* sprite = addPicture(parent, path, cut, position, 1.0f, z);
+    if (cut.size.width > 0 && cut.size.height > 0)
+        sprite->setScale(size.width / cut.size.width, size.height / cut.size.height);
+    return sprite;
+}
+
+hz::ColorLayer* addDimLayer(hz::Node& parent, int z) {
+    hz::ColorLayer* dim = hz::ColorLayer::create(hz::Color4B(0, 0, 0, 128));
+    parent.addChild(dim, z);
+    return dim;
+}
+
+PanelPieces addPanel(hz::Node& parent, hz::Size body, hz::Vec2 centre, int z) {
+    const float across = body.width / skin::kPanelBody.size.width;
+    PanelPieces pieces{};
+    pieces.body = addPicture(parent, skin::kSkin2, skin::kPanelBody, centre, 1.0f, z);
+    pieces.body->setScale(across, body.height / skin::kPanelBody.size.height);
+    pieces.top =
+        addPicture(parent, skin::kSkin2, skin::kPanelTop, centre + hz::Vec2(0, body.height / 2 + kTopCapHalf), 1.0f, z);
+    pieces.top->setScale(across, kCapScale);
+    pieces.bottom = addPicture(parent, skin::kSkin2, skin::kPanelBottom,
+                               centre - hz::Vec2(0, body.height / 2 + kBottomCapHalf), 1.0f, z);
+    pieces.bottom->setScale(across, kCapScale);
+    return pieces;
+}
+
+void slideIn(hz::Node& node, float drop) {
+    node.setPosition(0, -drop);
+    node.runAction(hz::EaseInOut::create(hz::MoveTo::create(kSlideInSeconds, hz::Vec2(0, 0)), kSlideInEaseRate));
+}
+
+hz::Layer* addSlideInContent(hz::Node& screen, int z) {
+    screen.setLocalZOrder(z);
+    addDimLayer(screen);
+    hz::Layer* content = hz::Layer::create();
+    screen.addChild(content);
+    slideIn(*content, screenCentre().y);
+    return content;
+}
+
+hz::Sprite* addTitle(hz::Node& parent, hz::Rect caption, hz::Vec2 plateCentre, int z) {
+    hz::Sprite* plate = addPicture(parent, skin::kSystemPlates, skin::kTitlePlate, plateCentre, 0.5f, z);
+    addPicture(parent, skin::kCaptions, caption, plateCentre + kCaptionLift, 0.5f, z);
+    return plate;
+}
+
+hz::Menu* addMenu(hz::Node& parent, int z) {
+    hz::Menu* menu = hz::Menu::create();
+    menu->setPosition(0, 0);
+    parent.addChild(menu, z);
+    return menu;
+}
+
+hz::MenuItemSprite* createButton(std::string_view path, hz::Rect cut, hz::MenuItem::Callback callback,
+                                 hz::Vec2 position, float scale) {
+    return Global::createMenuItem(loadImage(path), cut, std::move(callback), hz::Size(scale, scale), position);
+}
+
+hz::MenuItemSprite* addButton(hz::Menu& menu, std::string_view path, hz::Rect cut, hz::MenuItem::Callback callback,
+                              hz::Vec2 position, float scale) {
+    hz::MenuItemSprite* item = createButton(path, cut, std::move(callback), position, scale);
+    menu.addChild(item);
+    return item;
+}
+
+hz::MenuItemSprite* addCloseButton(hz::Node& parent, std::function<void()> onClose, hz::Vec2 position, int z) {
+    hz::Menu* menu = addMenu(parent, z);
+    return addButton(
+        *menu, skin::kSkin2, skin::kCloseCross,
+        [onClose = std::move(onClose)](hz::Node*) {
+            playCloseSound();
+            if (onClose) onClose();
+        },
+        position);
+}
+
+void playYesSound() { AudioManager::getInstance()->playSE("hiba_01", false, 1.0f, 0.0f, 1.0f); }
+void playCloseSound() { AudioManager::getInstance()->playSE("hiba_10", false, 1.0f, 0.0f, 1.0f); }
+
+hz::Label* createOutlinedLabel(std::string_view text, float fontSize, const TextStyle& style) {
+    hz::Label* label = hz::Label::createWithTTF(text, kGameFont, fontSize);
+    label->setTextColor(style.text);
+    label->enableOutline(style.outline, style.outlineWidth);
+    label->setAlignment(style.alignment);
+    label->setScale(0.5f);
+    return label;
+}
+
+hz::Label* addLabel(hz::Node& parent, std::string_view text, float fontSize, hz::Vec2 position, const TextStyle& style,
+                    hz::Vec2 anchor, int z) {
+    hz::Label* label = createOutlinedLabel(text, fontSize, style);
+    label->setAnchorPoint(anchor);
+    label->setPosition(position);
+    parent.addChild(label, z);
+    return label;
+}

@@ -1,0 +1,125 @@
+// The pieces most screens are built from, each made in one place: pictures
+// by path, the dim layer, the framed panel, the slide-in of a sub-screen's
+// content, the title plate, the close button, buttons and the outlined label
+// at half scale, and the two button sounds. A screen's init then reads as a
+// list of steps:
+//
+//     _content = addSlideInContent(*this, kSubScreenOrder);
+//     addPanel(*_content, {320, 408});
+//     addTitle(*_content, kItemBoxCaption);
+//     addCloseButton(*_content, std::move(onClose));
+//
+// Positions are design points; "the centre" is (160, half the window height).
+// Every helper returns the node it made (borrowed: the parent holds it).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+#include "core/Geometry.h"
+#include "input/Menu.h"
+#include "scene/Scene.h"
+#include "text/Label.h"
+
+namespace hz {
+class Sprite;
+class Texture;
+}  // namespace hz
+
+// The game's one font.
+inline constexpr const char* kGameFont = "fonts/FOT-PopJoyStd-B.ttf";
+// Drawing orders shared by the screens.
+inline constexpr int kPopupMenuOrder = 800000;
+inline constexpr int kNoticeOrder = 800030;
+inline constexpr int kSubScreenOrder = 1000000;
+inline constexpr int kDialogOrder = 1000020;
+
+// ---- places --------------------------------------------------------------
+
+// (160, half the window height).
+hz::Vec2 screenCentre();
+// The lower left corner and the size of what the phone shows.
+hz::Vec2 visibleOrigin();
+hz::Size visibleSize();
+
+// ---- pictures ------------------------------------------------------------
+
+// The picture of `path`: "folder/name.png" from the archive "data/folder", a
+// bare name along the search paths. Null, logged and reported once, when it
+// is missing or the path is malformed.
+hz::Texture* loadImage(std::string_view path);
+// A cut of that picture; always a sprite, which draws nothing when the
+// picture is missing.
+hz::Sprite* createPicture(std::string_view path, hz::Rect cut);
+// The same at `scale` (art is drawn at half size), added to `parent`.
+hz::Sprite* addPicture(hz::Node& parent, std::string_view path, hz::Rect cut, hz::Vec2 position, float scale = 0.5f,
+                       int z = 0);
+// Scaled so that the cut fills `size` points.
+hz::Sprite* addPictureSized(hz::Node& parent, std::string_view path, hz::Rect cut, hz::Vec2 position, hz::Size size,
+                            int z = 0);
+
+// ---- the frame of a screen -------------------------------------------------
+
+// A black layer of alpha 128 over the whole screen.
+hz::ColorLayer* addDimLayer(hz::Node& parent, int z = 0);
+
+// The framed panel of the system skin: its body stretched to `body` points
+// and centred on `centre`, a cap 20.5 points high just above it and one 8.5
+// points high just below (so the frame is 29 points taller than the body).
+struct PanelPieces {
+    hz::Sprite* body;
+    hz::Sprite* top;
+    hz::Sprite* bottom;
+};
+PanelPieces addPanel(hz::Node& parent, hz::Size body, hz::Vec2 centre = screenCentre(), int z = 0);
+
+// Moves `node` from `drop` points below its place up to (0, 0) in 0.45 s,
+// eased in and out with rate 2.
+inline constexpr float kSlideInSeconds = 0.45f;
+inline constexpr float kSlideInEaseRate = 2.0f;
+void slideIn(hz::Node& node, float drop);
+// A sub-screen's frame: puts `screen` at drawing order `z`, gives it the dim
+// layer, and adds the content layer that slides in from half the window
+// height below; everything but the dim layer goes into that content.
+hz::Layer* addSlideInContent(hz::Node& screen, int z);
+
+// The title plate with the screen's caption, a cut of hz_sys_04.png, 6
+// points above the plate's centre; both at half scale. Returns the plate.
+hz::Sprite* addTitle(hz::Node& parent, hz::Rect caption, hz::Vec2 plateCentre = screenCentre() + hz::Vec2(0, 192),
+                     int z = 0);
+
+// ---- buttons ---------------------------------------------------------------
+
+// A window-sized menu at (0, 0) for a screen's buttons.
+hz::Menu* addMenu(hz::Node& parent, int z = 0);
+// A button cut from the picture of `path` (see loadImage), pressed when
+// grey, at `scale`. It plays no sound: the callback does.
+hz::MenuItemSprite* createButton(std::string_view path, hz::Rect cut, hz::MenuItem::Callback callback,
+                                 hz::Vec2 position, float scale = 0.5f);
+hz::MenuItemSprite* addButton(hz::Menu& menu, std::string_view path, hz::Rect cut, hz::MenuItem::Callback callback,
+                              hz::Vec2 position, float scale = 0.5f);
+// The "x" of the system skin at half scale, in a menu of its own added to
+// `parent`. Pressing it plays "hiba_10", then runs `onClose`.
+hz::MenuItemSprite* addCloseButton(hz::Node& parent, std::function<void()> onClose,
+                                   hz::Vec2 position = screenCentre() + hz::Vec2(138, 206), int z = 0);
+
+// "hiba_01": yes, OK, open, select. "hiba_10": close, cancel, back.
+void playYesSound();
+void playCloseSound();
+
+// ---- labels ----------------------------------------------------------------
+
+// Black text with a white outline of 2 unless a screen says otherwise.
+struct TextStyle {
+    hz::Color4B text{0, 0, 0, 255};
+    hz::Color4B outline{255, 255, 255, 255};
+    int outlineWidth = 2;
+    hz::TextHAlignment alignment = hz::TextHAlignment::Center;
+};
+inline constexpr TextStyle kWhiteOnBlack{{255, 255, 255, 255}, {0, 0, 0, 255}, 2, hz::TextHAlignment::Center};
+// A label made at `fontSize` and drawn at half scale, so that it shows at
+// half that size.
+hz::Label* createOutlinedLabel(std::string_view text, float fontSize, const TextStyle& style = {});
+hz::Label* addLabel(hz::Node& parent, std::string_view text, float fontSize, hz::Vec2 position,
+                    const TextStyle& style = {}, hz::Vec2 anchor = hz::Vec2(0.5f, 0.5f), int z = 0);

@@ -1,0 +1,41 @@
+// The named cuts of the system skin that many screens share: the framed
+// panel, the title plate, the close and answer buttons, the coin icons. A cut
+// that only one screen uses stays a constant beside its use.
+//
+// Rectangles are pixels of the sheet, y down; the art is drawn at half scale.
+#pragma once
+
+#include "core/Geometry.h"
+
+namespace skin {
+
+// Sheets.
+inline constexpr const char* kSkin1 = "hz_sys_01.png";
+inline constexpr const char* kSkin2 = "hz_sys_02.png";  // every notice window
+inline constexpr const char* kCaptions = "hz_sys_04.png";
+inline constexpr const char* kFrames = "hz_sys_11.png";
+inline constexpr const char* kSystemPlates = "system/hz_sys_08.png";
+inline constexpr const char* kRaceWindows = "system/obj_race_01.png";
+
+// The framed panel: a body stretched to the panel, caps above and below it
+// at half height.
+inline constexpr hz::Rect kPanelBody{0, 665, 640, 54};
+inline constexpr hz::Rect kPanelTop{0, 624, 640, 41};
+inline constexpr hz::Rect kPanelBottom{0, 719, 640, 17};
+
+// The "x" that closes a panel, at half scale near its top right (kSkin2).
+inline constexpr hz::Rect kCloseCross{754, 208, 80, 96};
+// The plate under a sub-screen's title caption (kSystemPlates).
+inline constexpr hz::Rect kTitlePlate{0, 832, 584, 152};
+// "閉じる", the close button of bottom bars and popups (kSkin1).
+inline constexpr hz::Rect kCloseButton{792, 704, 232, 108};
+
+// The answer buttons of notices and dialogs (kRaceWindows).
+inline constexpr hz::Rect kOkButton{592, 684, 240, 112};
+inline constexpr hz::Rect kCancelButton{592, 800, 240, 112};
+
+// Coin icons (kSystemPlates).
+inline constexpr hz::Rect kGoldCoinIcon{720, 592, 64, 64};
+inline constexpr hz::Rect kSilverCoinIcon{784, 592, 64, 64};
+
+}  // namespace skin
