@@ -1,0 +1,30 @@
+#include "AttemptLimiter.h"
+
+namespace backend {
+
+namespace {
+constexpr std::size_t kPruneAbove = 4096;
+}
+
+bool AttemptLimiter::take(const std::string& key, AttemptRule rule, std::int64_t now) {
+    std::lock_guard lock(_mutex);
+    if (_windows.size() > kPruneAbove) prune(now);
+    auto& window = _windows[key];
+    // A clock moved back opens a new window too.
+    if (window.used == 0 || now >= window.end || now < window.start) window = {now, now + rule.windowSeconds, 0};
+    if (window.used >= rule.allowed) return false;
+    ++window.used;
+    return true;
+}
+
+void AttemptLimiter::giveBack(const std::string& key) {
+    std::lock_guard lock(_mutex);
+    auto found = _windows.find(key);
+    if (found != _windows.end() && found->second.used > 0) --found->second.used;
+}
+
+void AttemptLimiter::prune(std::int64_t now) {
+    std::erase_if(_windows, [now](const auto& entry) { return now >= entry.second.end || entry.second.used == 0; });
+}
+
+}  // namespace backend
