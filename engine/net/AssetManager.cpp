@@ -42,6 +42,17 @@ std::string addressOf(const std::string& base, const std::string& path) {
     return address;
 }
 
+// "http://…": a scheme (a letter, then letters, digits, '+', '-' or '.') and
+// a colon, before any slash.
+bool hasScheme(std::string_view url) {
+    const auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    std::size_t colon = url.find(':');
+    if (colon == std::string_view::npos || colon == 0 || !isLetter(url[0])) return false;
+    for (char c : url.substr(1, colon - 1))
+        if (!(isLetter(c) || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.')) return false;
+    return true;
+}
+
 std::optional<AssetManifest> readManifest(const std::string& path) {
     std::error_code error;
     if (!fs::is_regular_file(path, error)) return std::nullopt;
@@ -94,6 +105,12 @@ bool AssetManager::init(const std::string& manifestPath, const std::string& stor
 
 AssetManager::~AssetManager() { _request.cancel(); }
 
+std::string AssetManager::resolve(const std::string& url) const {
+    if (hasScheme(url)) return url;
+    if (_baseUrl.empty()) return {};
+    return withSlash(_baseUrl) + url;
+}
+
 void AssetManager::addListenerWithFixedPriority(AssetEventListener* listener, int priority) {
     if (!listener || listener->_registered) return;
     listener->_registered = true;
@@ -120,9 +137,16 @@ void AssetManager::update() {
         log("assets", "the local manifest {} names no remote manifest", _manifestPath);
         return emitLater(AssetEvent::Code::ManifestDownloadFailed, "the local manifest names no remote manifest");
     }
+    std::string address = resolve(_local.remoteManifestUrl);
+    if (address.empty()) {
+        log("assets", "the remote manifest address {} is relative and no base address is set",
+            _local.remoteManifestUrl);
+        return emitLater(AssetEvent::Code::ManifestDownloadFailed,
+                         "relative remote manifest address and no base address");
+    }
     _state = State::Manifest;
     HttpRequest request;
-    request.url = _local.remoteManifestUrl;
+    request.url = std::move(address);
     request.maxBytes = kMaxManifestBytes;
     _request = HttpClient::get().send(std::move(request), [this](const HttpResponse& response) {
         Handle<AssetManager> keep(this);  // a listener may let go of the manager
@@ -158,6 +182,11 @@ void AssetManager::onRemoteManifest(const HttpResponse& response) {
         if (!(_local == _remote)) setLocalManifest(_remote);
         _state = State::Idle;
         return emit(AssetEvent::Code::AlreadyUpToDate, {}, 100);
+    }
+    if (resolve(_remote.packageUrl).empty()) {
+        log("assets", "the archives' address {} is relative and no base address is set", _remote.packageUrl);
+        _state = State::Idle;
+        return emit(AssetEvent::Code::ManifestParseFailed, {}, 0, "relative archive address and no base address");
     }
     startDownloads(std::move(paths));
 }
@@ -197,7 +226,7 @@ void AssetManager::downloadNext() {
     if (_next == _queue.size()) return finishDownloads();
     const AssetEntry entry = *_remote.find(_queue[_next]);
     HttpRequest request;
-    request.url = addressOf(_remote.packageUrl, entry.path);
+    request.url = addressOf(resolve(_remote.packageUrl), entry.path);
     request.saveTo = storedPath(entry) + std::string(kPartSuffix);
     request.maxBytes = entry.size;  // a longer answer is refused at once
     _request = HttpClient::get().send(

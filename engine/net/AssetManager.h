@@ -71,6 +71,12 @@ public:
     bool init(const std::string& manifestPath, const std::string& storagePath);
     ~AssetManager() override;
 
+    // The address that relative addresses in the manifests count from: that
+    // of the folder the service offers, which is known only once the service
+    // runs. Relative addresses are kept as they are in the saved manifest and
+    // resolved at each request; an address with a scheme is used as it is.
+    void setBaseUrl(const std::string& url) { _baseUrl = url; }
+
     bool isLocalManifestLoaded() const { return _hasLocalManifest; }
     const AssetManifest& getLocalManifest() const { return _local; }
     const std::string& getStoragePath() const { return _storagePath; }
@@ -98,6 +104,8 @@ private:
     enum class State { Idle, Manifest, Assets };
 
     std::string storedPath(const AssetEntry& entry) const { return _storagePath + entry.path; }
+    // `url` against the base address; empty when it is relative and there is no base.
+    std::string resolve(const std::string& url) const;
     bool needsDownload(const AssetEntry& remote) const;
     void onRemoteManifest(const HttpResponse& response);
     void startDownloads(std::vector<std::string> paths);
@@ -116,6 +124,7 @@ private:
 
     std::string _manifestPath;
     std::string _storagePath;
+    std::string _baseUrl;
     bool _hasLocalManifest = false;
     mutable std::mutex _localMutex;  // the local manifest is read by verifyDownloadedFiles()
     AssetManifest _local;

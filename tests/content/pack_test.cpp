@@ -191,7 +191,7 @@ TEST_F(PackTest, RunPlacesPicturesFontAndArchivesAndRewritesOnlyWhatChanged) {
     fs::remove(content / "sheets" / "system" / "hz_sys_01.svg");
     PackSummary removed = runPack(options);
     EXPECT_EQ(removed.archivesWritten, 1);
-    EXPECT_EQ(removed.filesRemoved, 1);
+    EXPECT_EQ(removed.filesRemoved, 2);  // the picture and its contact sheet
     EXPECT_FALSE(fs::exists(out / "unpacked" / "system" / "system" / "hz_sys_01.png"));
     EXPECT_EQ(readArchive(archive, build_settings::kArchivePassword).size(), 1u);
 

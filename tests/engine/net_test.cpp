@@ -1,6 +1,7 @@
 // The network: requests answered on the game thread (and never to a caller
 // that has gone), and the asset manager's updates against a small local
-// server: full, interrupted, retried, corrupt, lying and escaping manifests.
+// server: full, interrupted, retried, corrupt, lying, escaping and relative
+// manifests.
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 #include <gtest/gtest.h>
@@ -641,6 +642,65 @@ TEST_F(AssetManagerTest, AnEntryThatTriesToLeaveTheStorageFolderIsRefused) {
     EXPECT_EQ(readFile(storage / "se"), files["se"]);
     EXPECT_FALSE(fs::exists(root / "escaped"));
     EXPECT_EQ(server->takeRequests(), (std::vector<std::string>{"/project.manifest", "/data/se"}));
+}
+
+TEST_F(AssetManagerTest, RelativeAddressesCountFromTheBaseUrlGivenAtRunTime) {
+    // As the content build writes them: both addresses relative to the
+    // served folder, whose address is known only once the service runs.
+    const auto relative = [&](const std::map<std::string, std::string>& contents, std::string version) {
+        AssetManifest manifest = manifestOf(contents, std::move(version));
+        manifest.remoteManifestUrl = kManifestPath;
+        manifest.packageUrl = "data/";
+        return manifest;
+    };
+    const auto serve = [&](TestServer& on) {
+        on.put(std::string("/served/") + kManifestPath, relative(files, "2").toJson());
+        for (const auto& [path, content] : files) on.put("/served/data/" + path, content);
+    };
+    packageManifest(relative({}, "0"));
+    serve(*server);
+
+    // No base: nothing is asked of any host.
+    runUpdate();
+    EXPECT_EQ(recorder.endings(), std::vector<Code>{Code::ManifestDownloadFailed});
+    EXPECT_TRUE(server->takeRequests().empty());
+
+    manager = AssetManager::create(kManifestPath, storage.string());
+    manager->setBaseUrl(server->url("/served"));
+    recorder = {};
+    recorder.attach(manager);
+    manager->update();
+    ASSERT_TRUE(pumpUntil([&] { return recorder.ended(); }));
+    EXPECT_EQ(recorder.endings(), std::vector<Code>{Code::Finished});
+    EXPECT_EQ(server->takeRequests(),
+              (std::vector<std::string>{"/served/Manifests/AMTestScene1/project.manifest", "/served/data/chara/ch",
+                                        "/served/data/json", "/served/data/se"}));
+    for (const auto& [path, content] : files) EXPECT_EQ(readFile(storage / path), content) << path;
+    std::optional<AssetManifest> saved = AssetManifest::parse(readFile(writable / kManifestPath));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(*saved, relative(files, "2")) << "the saved manifest keeps no port";
+
+    // The next run's service listens elsewhere; the saved manifest still works.
+    TestServer moved;
+    serve(moved);
+    manager = AssetManager::create(kManifestPath, storage.string());
+    manager->setBaseUrl(moved.url("/served/"));
+    recorder = {};
+    recorder.attach(manager);
+    manager->update();
+    ASSERT_TRUE(pumpUntil([&] { return recorder.ended(); }));
+    EXPECT_EQ(recorder.endings(), std::vector<Code>{Code::AlreadyUpToDate});
+    EXPECT_EQ(moved.takeRequests(), std::vector<std::string>{"/served/Manifests/AMTestScene1/project.manifest"});
+    EXPECT_TRUE(server->takeRequests().empty());
+
+    // An absolute manifest address with relative archives needs the base too.
+    fs::remove_all(writable);
+    AssetManifest absolute = relative({}, "0");
+    absolute.remoteManifestUrl = server->url(std::string("/served/") + kManifestPath);
+    packageManifest(absolute);
+    runUpdate();
+    EXPECT_EQ(recorder.endings(), std::vector<Code>{Code::ManifestParseFailed});
+    EXPECT_EQ(server->takeRequests(), std::vector<std::string>{"/served/Manifests/AMTestScene1/project.manifest"});
 }
 
 TEST_F(AssetManagerTest, AManagerLetGoMidDownloadHearsNothingAndLeavesNoPartialFile) {

@@ -13,7 +13,10 @@
 #include <vector>
 
 #include "Archive.h"
+#include "ContactSheet.h"
+#include "Manifest.h"
 #include "Sheet.h"
+#include "Synth.h"
 
 namespace pack {
 namespace fs = std::filesystem;
@@ -197,7 +200,9 @@ PackSummary runPack(const PackOptions& options) {
         place(sources[i], sources[i].destination, rendered[i].png);
         for (const std::string& also : rendered[i].sheet.alsoIn) place(sources[i], also, rendered[i].png);
     }
+    addContactSheets(rendered, options.jobs, outputs, faults);
     if (!font.empty()) outputs[fmt::format("{}/{}", kPackageFolder, kFontPath)] = readFile(font);
+    addSounds(options.content, options.jobs, outputs, faults);
 
     if (!faults.empty()) {
         std::string message = fmt::format("{} fault{} in the content:", faults.size(), faults.size() == 1 ? "" : "s");
@@ -218,9 +223,11 @@ PackSummary runPack(const PackOptions& options) {
         summary.archivesWritten += writeArchive(target, entries, options.password) ? 1 : 0;
         kept.insert(target);
     }
-    // The manifest of served/ (each archive with its checksum and size, for
-    // the asset manager) and its copy in package/ are written here, from
-    // `archives` and the files just written, and added to `kept`.
+    // The manifests digest the archives just written.
+    for (const auto& [path, bytes] : manifestFiles(options.out, archives)) {
+        summary.filesWritten += writeIfChanged(options.out / path, bytes) ? 1 : 0;
+        kept.insert(options.out / path);
+    }
     summary.filesRemoved = removeStale(options.out, kept);
     return summary;
 }
