@@ -15,6 +15,8 @@
 #include "Archive.h"
 #include "ContactSheet.h"
 #include "Manifest.h"
+#include "MasterData.h"
+#include "Seed.h"
 #include "Sheet.h"
 #include "Synth.h"
 
@@ -202,6 +204,8 @@ PackSummary runPack(const PackOptions& options) {
     }
     addContactSheets(rendered, options.jobs, outputs, faults);
     if (!font.empty()) outputs[fmt::format("{}/{}", kPackageFolder, kFontPath)] = readFile(font);
+    packMasterData(options.content, outputs, archives, faults);
+    packSeed(options.content, outputs, archives, faults);
     addSounds(options.content, options.jobs, outputs, faults);
 
     if (!faults.empty()) {
