@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "Animations.h"
 #include "Archive.h"
 #include "ContactSheet.h"
 #include "Manifest.h"
@@ -206,6 +207,7 @@ PackSummary runPack(const PackOptions& options) {
     if (!font.empty()) outputs[fmt::format("{}/{}", kPackageFolder, kFontPath)] = readFile(font);
     packMasterData(options.content, outputs, archives, faults);
     packSeed(options.content, outputs, archives, faults);
+    addAnimations(options.content, rendered, outputs, faults);
     addSounds(options.content, options.jobs, outputs, faults);
 
     if (!faults.empty()) {
