@@ -21,3 +21,9 @@ find_path(PICOJSON_INCLUDE_DIR picojson.h REQUIRED)
 find_package(CLI11 CONFIG REQUIRED)
 find_package(GTest REQUIRED)
 find_package(benchmark REQUIRED)
+# The Java activity and the JVM that the game embeds: Debian's default JDK
+# only, never another one installed beside it.
+set(JAVA_HOME /usr/lib/jvm/default-java)
+find_package(Java 17 REQUIRED COMPONENTS Development)
+find_package(JNI REQUIRED COMPONENTS JVM)
+include(UseJava)

@@ -21,7 +21,7 @@ NoticeWindow* createTextNotice(std::string_view text, const NoticeLook& look) {
 NoticeWindow* createMessageNotice(std::string_view text, std::function<void()> onClosed, const NoticeLook& look) {
     NoticeWindow* window = createTextNotice(text, look);
     if (!window) return nullptr;
-    window->setFinishBtn(loadImage(skin::kRaceWindows), skin::kOkButton);
+    window->setFinishBtn(loadImage(look.buttonSheet), skin::kOkButton);
     window->setWinCloseFinishCallback(std::move(onClosed));
     return window;
 }
@@ -32,7 +32,7 @@ NoticeWindow* createChoiceNotice(std::string_view text, std::function<void(bool 
     if (!window) return nullptr;
     // The answer is kept until the window has closed.
     auto answer = std::make_shared<bool>(false);
-    hz::Texture* buttons = loadImage(skin::kRaceWindows);
+    hz::Texture* buttons = loadImage(look.buttonSheet);
     const float y = -look.size.height / 2 + skin::kOkButton.size.height * kButtonScale / 2 + kButtonLift;
     const float x = look.size.width / 4;
     const hz::Size ok(skin::kOkButton.size.width * kButtonScale, skin::kOkButton.size.height * kButtonScale);

@@ -12,6 +12,7 @@
 #include "core/Geometry.h"
 #include "ui/NoticeWindow.h"
 #include "ui/ScreenParts.h"
+#include "ui/Skin.h"
 
 // How a notice looks; the defaults are those of the game's messages.
 struct NoticeLook {
@@ -21,6 +22,9 @@ struct NoticeLook {
     TextStyle text{};
     bool dim = true;
     float seconds = 0.05f;
+    // The sheet of the answer buttons; screens shown before the archives are
+    // downloaded take the package's copy.
+    const char* buttonSheet = skin::kRaceWindows;
 };
 
 // One OK button; `onClosed` runs when the window has shrunk away. The button

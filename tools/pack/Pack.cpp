@@ -17,9 +17,11 @@
 #include "ContactSheet.h"
 #include "Manifest.h"
 #include "MasterData.h"
+#include "People.h"
 #include "Seed.h"
 #include "Sheet.h"
 #include "Synth.h"
+#include "Texts.h"
 
 namespace pack {
 namespace fs = std::filesystem;
@@ -206,9 +208,11 @@ PackSummary runPack(const PackOptions& options) {
     addContactSheets(rendered, options.jobs, outputs, faults);
     if (!font.empty()) outputs[fmt::format("{}/{}", kPackageFolder, kFontPath)] = readFile(font);
     packMasterData(options.content, outputs, archives, faults);
+    packPeople(options.content, options.jobs, outputs, archives, faults);
     packSeed(options.content, outputs, archives, faults);
-    addAnimations(options.content, rendered, outputs, faults);
     addSounds(options.content, options.jobs, outputs, faults);
+    addAnimations(options.content, rendered, outputs, faults);
+    addTexts(options.content, outputs, faults);
 
     if (!faults.empty()) {
         std::string message = fmt::format("{} fault{} in the content:", faults.size(), faults.size() == 1 ? "" : "s");

@@ -7,6 +7,7 @@
 #include <iomanip>
 #include <sstream>
 
+#include "BackendLink.h"
 #include "audio/SimpleAudioEngine.h"
 #include "core/BackgroundWork.h"
 #include "core/Log.h"
@@ -71,6 +72,7 @@ Driver::Driver(DriverOptions options) : _options(std::move(options)) {}
 
 Driver::~Driver() {
     hz::Director::get().reset();
+    BackendLink::stop();
     hz::Clock::setSource(nullptr);
 }
 
@@ -83,6 +85,12 @@ bool Driver::start() {
     _clock = std::make_unique<hz::ManualClock>(start);
     _clock->install();
     _host = std::make_unique<hz::Host>(_options.host);
+    // The embedded service follows the virtual clock, so `skip` moves it too.
+    if (!BackendLink::start(
+            BackendLink::forGame(_options.host.dataDir, _options.host.packageDir, _options.backendUrl))) {
+        _error = "the backend link did not start (see the log)";
+        return false;
+    }
     _app = std::make_unique<AppDelegate>();
     if (!_host->launch(*_app)) {
         _error = "the game did not start (see the log)";

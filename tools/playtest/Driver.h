@@ -19,6 +19,7 @@ namespace playtest {
 struct DriverOptions {
     hz::HostOptions host;
     std::string startTime = "2026-01-05 09:00:00";  // UTC
+    std::string backendUrl;                         // a running game service; empty: the game embeds one
 };
 
 class Driver {

@@ -1,12 +1,13 @@
 // playtest: the real game with no window, driven line by line from standard
 // input. Each line gets one line of JSON; the log goes to standard error.
-//   playtest [--data DIR] [--frame WxH] [--time "2026-01-05 09:00:00"]
+//   playtest [--data DIR] [--frame WxH] [--time "2026-01-05 09:00:00"] [--backend URL]
 //   playtest --bot DIR     plays the journey and writes its shots into DIR
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
 
+#include "BackendLink.h"
 #include "Bot.h"
 #include "Driver.h"
 #include "services/HostCommandLine.h"
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
     options.host.packageDir = hz::packageDirBesideProgram();
     hz::addHostOptions(cli, options.host);
     cli.add_option("--time", options.startTime, "the device's wall clock at start, UTC");
+    addBackendOption(cli, options.backendUrl);
     std::string botShots;
     cli.add_option("--bot", botShots, "play the journey and write its shots into this folder");
     CLI11_PARSE(cli, argc, argv);

@@ -4,12 +4,15 @@
 #include "data/save/Global.h"
 #include "graphics/Sprite.h"
 #include "graphics/TextureCache.h"
+#include "scene/Director.h"
+#include "scenes/startup/TitleScene.h"
 
 namespace {
 constexpr const char* kLogo = "ipl.png";
 constexpr hz::Rect kLogoCut{0, 0, 640, 1136};
 constexpr float kLogoFadeIn = 2.0f;
 constexpr float kLogoFadeOut = 1.0f;
+constexpr float kToTitleFade = 1.0f;
 }  // namespace
 
 const char* const IPLScene::kSharedTextures[10] = {
@@ -38,9 +41,12 @@ bool IPLScene::init() {
     logo->setPosition(160, 284);
     logo->setOpacity(0);
     addChild(logo);
-    // The title takes over from here once it exists; until then the splash
-    // rests on white.
-    logo->runAction(hz::Sequence::create({hz::FadeIn::create(kLogoFadeIn), hz::FadeOut::create(kLogoFadeOut)}));
+    // The one scene change that is not queued: it runs from the logo's last step.
+    logo->runAction(hz::Sequence::create(
+        {hz::FadeIn::create(kLogoFadeIn), hz::FadeOut::create(kLogoFadeOut), hz::CallFunc::create([] {
+             hz::Director::get().replaceScene(TitleScene::createScene(),
+                                              hz::Transition::fade(kToTitleFade, hz::Color3B::kWhite));
+         })}));
 
     Global::getInstance();
     return true;

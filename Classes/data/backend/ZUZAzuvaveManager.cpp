@@ -1,0 +1,773 @@
+#include "data/backend/ZUZAzuvaveManager.h"
+
+#include <picojson.h>
+
+#include <array>
+#include <initializer_list>
+#include <map>
+#include <optional>
+
+#include "BuildSettings.h"
+#include "core/Clock.h"
+#include "core/Log.h"
+#include "data/backend/CredentialStore.h"
+#include "data/backend/NativeLauncher.h"
+#include "data/backend/ZUZAzuvaveNotice.h"
+#include "data/master/AppStateDatas.h"
+#include "data/save/Global.h"
+#include "files/KeyValueStore.h"
+#include "scene/Director.h"
+#include "ui/Indicator.h"
+#include "ui/NoticeWindow.h"
+#include "ui/ScreenParts.h"
+#include "ui/Skin.h"
+
+namespace {
+
+hz::Handle<ZUZAzuvaveManager> gInstance;
+// Numbers every request of the process, across clients, so that an answer
+// still on its way when a client is replaced never matches a new request.
+std::uint64_t gCalls = 0;
+
+constexpr int kBusyWindowOrder = 1;
+constexpr int kSpinnerOrder = 2;
+constexpr float kPasswordLifeSeconds = 172800;
+constexpr std::size_t kMinDataObjectIdLength = 4;
+const hz::Color4B kBlack{0, 0, 0, 255};
+const hz::Color4B kWhite{255, 255, 255, 255};
+
+// ---- what each request answers ---------------------------------------------
+
+enum class Kind { Text, Number, Flag };
+struct Member {
+    const char* name;
+    Kind kind;
+    bool required = true;
+};
+struct Shape {
+    bool list = false;  // an array of rows of these members; else one object
+    std::vector<Member> members;
+};
+
+Member optionalText(const char* name) { return {name, Kind::Text, false}; }
+
+const std::array<Shape, 16>& shapes() {
+    static const std::array<Shape, 16> table = {{
+        /* 0 */ {false, {{"id", Kind::Text}, {"password", Kind::Text}, {"objectId", Kind::Text}}},
+        /* 1 */
+        {false,
+         {{"id", Kind::Text},
+          optionalText("objectId"),
+          optionalText("data_object_id"),
+          optionalText("password"),
+          optionalText("pass_expiration_date"),
+          optionalText("campaign_object_id")}},
+        /* 2 */ {false, {}},
+        /* 3 */ {false, {{"udsk_doid", Kind::Text}}},
+        /* 4 */
+        {false,
+         {{"uba", Kind::Text},
+          {"uc", Kind::Text},
+          {"uccp", Kind::Text},
+          {"ui", Kind::Text},
+          {"umm", Kind::Text},
+          {"um", Kind::Text},
+          {"up", Kind::Text},
+          {"ud", Kind::Text},
+          {"usi", Kind::Text},
+          {"ul", Kind::Text}}},
+        /* 5 */
+        {false, {optionalText("0"), optionalText("1"), optionalText("2"), optionalText("3"), optionalText("4")}},
+        /* 6 */
+        {false,
+         {{"id", Kind::Text},
+          {"data_object_id", Kind::Text},
+          optionalText("objectId"),
+          optionalText("password"),
+          optionalText("pass_expiration_date"),
+          optionalText("campaign_object_id")}},
+        /* 7 */
+        {false, {optionalText("data_object_id"), optionalText("password"), {"pass_expiration_date", Kind::Text}}},
+        /* 8 */
+        {true,
+         {{"available", Kind::Flag},
+          {"reward_item_id", Kind::Number},
+          {"reward_type", Kind::Number},
+          {"reward_number", Kind::Number},
+          {"serial_key", Kind::Text},
+          {"object_id", Kind::Text},
+          {"serial_type", Kind::Number}}},
+        /* 9 */ {false, {{"ok", Kind::Number}}},
+        /* 10 */
+        {true,
+         {{"campaign_id", Kind::Text},
+          {"campaign_cnt", Kind::Number},
+          {"object_id", Kind::Text},
+          {"user_data_id", Kind::Text}}},
+        /* 11 */ {false, {{"campaign_cnt", Kind::Number}}},
+        /* 12 */
+        {true,
+         {{"object_id", Kind::Text},
+          {"user_data_id", Kind::Text},
+          {"item_id", Kind::Number},
+          {"item_type", Kind::Number},
+          {"number", Kind::Number},
+          {"isReceived", Kind::Flag},
+          optionalText("message")}},
+        /* 13 */ {false, {{"object_id", Kind::Text}}},
+        /* 14 */
+        {false,
+         {{"status_code", Kind::Text},
+          {"present_time", Kind::Text},
+          optionalText("message"),
+          {"is_open_campaign", Kind::Flag, false}}},
+        /* 15 */ {false, {{"campaign_id", Kind::Text}, {"object_id", Kind::Text}}},
+    }};
+    return table;
+}
+
+bool isKind(const picojson::value& value, Kind kind) {
+    switch (kind) {
+        case Kind::Text:
+            return value.is<std::string>();
+        case Kind::Number:
+            return value.is<double>();
+        case Kind::Flag:
+            return value.is<bool>();
+    }
+    return false;
+}
+
+bool fits(const picojson::value& value, const std::vector<Member>& members) {
+    if (!value.is<picojson::object>()) return false;
+    const picojson::object& object = value.get<picojson::object>();
+    for (const Member& member : members) {
+        auto found = object.find(member.name);
+        if (found == object.end() || (!member.required && found->second.is<picojson::null>())) {
+            if (member.required) return false;
+            continue;
+        }
+        if (!isKind(found->second, member.kind)) return false;
+    }
+    return true;
+}
+
+// The answer as JSON when it has the request's shape.
+std::optional<picojson::value> parseAnswer(int request, const std::string& text) {
+    if (request < 0 || request >= int(shapes().size())) return std::nullopt;
+    picojson::value value;
+    std::string error;
+    try {
+        error = picojson::parse(value, text);
+    } catch (const std::exception&) {
+        return std::nullopt;  // a number out of range
+    }
+    if (!error.empty()) return std::nullopt;
+    const Shape& shape = shapes()[std::size_t(request)];
+    if (shape.list) {
+        if (!value.is<picojson::array>()) return std::nullopt;
+        for (const picojson::value& row : value.get<picojson::array>())
+            if (!fits(row, shape.members)) return std::nullopt;
+        return value;
+    }
+    if (!fits(value, shape.members)) return std::nullopt;
+    return value;
+}
+
+std::string textOf(const picojson::value& answer, const char* name) {
+    const picojson::object& object = answer.get<picojson::object>();
+    auto found = object.find(name);
+    return found != object.end() && found->second.is<std::string>() ? found->second.get<std::string>() : "";
+}
+
+hz::KeyValueStore& store() { return hz::KeyValueStore::get(); }
+
+void storeIfNotEmpty(const std::string& key, const std::string& value) {
+    if (!value.empty()) store().setStringForKey(key, value);
+}
+
+// The account keys that an account answer may carry, and where each is kept.
+void storeAccountKeys(const picojson::value& answer) {
+    if (std::string id = textOf(answer, "id"); !id.empty()) CredentialStore::set(CredentialStore::kUserId, id);
+    if (std::string password = textOf(answer, "password"); !password.empty())
+        CredentialStore::set(CredentialStore::kPassword, password);
+    storeIfNotEmpty(ZUZAzuvaveManager::kUserObjectIdKey, textOf(answer, "objectId"));
+    storeIfNotEmpty(ZUZAzuvaveManager::kDataObjectIdKey, textOf(answer, "data_object_id"));
+    storeIfNotEmpty(ZUZAzuvaveManager::kPasswordExpiryKey, textOf(answer, "pass_expiration_date"));
+    storeIfNotEmpty(ZUZAzuvaveManager::kInviteIdKey, textOf(answer, "campaign_object_id"));
+}
+
+std::string nowUtcText() { return Global::convertTimeStampFromDateTime(int(hz::Clock::seconds()), true); }
+
+// A missing or empty text goes to the activity as a null string.
+NativeLauncher::Text orNull(const std::string& text) {
+    return text.empty() ? NativeLauncher::Text() : NativeLauncher::Text(text);
+}
+
+constexpr std::array<SaveBlock, 10> kServerBlockOrder = {SaveBlock::uba, SaveBlock::uc, SaveBlock::uccp, SaveBlock::ui,
+                                                         SaveBlock::umm, SaveBlock::um, SaveBlock::up,   SaveBlock::ud,
+                                                         SaveBlock::usi, SaveBlock::ul};
+
+}  // namespace
+
+// ---- the singleton ------------------------------------------------------------
+
+ZUZAzuvaveManager* ZUZAzuvaveManager::getInstance() {
+    if (!gInstance) gInstance = hz::create<ZUZAzuvaveManager>();
+    return gInstance.get();
+}
+
+void ZUZAzuvaveManager::purgeInstance() {
+    if (!gInstance) return;
+    hz::Handle<ZUZAzuvaveManager> old = std::move(gInstance);
+    old->removeFromParent();
+}
+
+bool ZUZAzuvaveManager::init() {
+    if (!Layer::init()) return false;
+    setLocalZOrder(kOverlayOrder);
+    return true;
+}
+
+// ---- the request cycle ----------------------------------------------------------
+
+bool ZUZAzuvaveManager::connectSetup(int request) {
+    if (!_isConnectFinish) return false;
+    _isConnect = true;
+    _isConnectFinish = false;
+    _request = request;
+    _successData.clear();
+    _errorStatus.reset();
+    _savedArguments.clear();
+    _call = ++gCalls;
+    _answered = false;
+    if (!getChildByTag(kDimLayerTag)) addChild(hz::ColorLayer::create(hz::Color4B(0, 0, 0, 128)), 0, kDimLayerTag);
+    if (!_messageWindow) createMessageWindow(kBusyText, false, nullptr);
+    if (!_indicator) {
+        _indicator = Indicator::create(hz::Vec2(160, hz::Director::get().getWinSize().height / 2), hz::Size(40, 40));
+        if (_indicator) addChild(_indicator, kSpinnerOrder);
+    }
+    selectHandlers(request);
+    return true;
+}
+
+void ZUZAzuvaveManager::selectHandlers(int request) {
+    switch (request) {
+        case user_registration:
+            _successHandler = &ZUZAzuvaveManager::cSuccess_user_registration;
+            break;
+        case user_login:
+            _successHandler = &ZUZAzuvaveManager::cSuccess_user_login;
+            break;
+        case save_user_data:
+            _successHandler = &ZUZAzuvaveManager::cSuccess_save_user_data;
+            break;
+        case load_user_data:
+            _successHandler = &ZUZAzuvaveManager::cSuccess_load_user_data;
+            break;
+        case search_user_status:
+            _successHandler = &ZUZAzuvaveManager::cSuccess_search_user_status;
+            break;
+        case update_user_status:
+            _successHandler = &ZUZAzuvaveManager::cSuccess_update_user_status;
+            break;
+        case load_app_state:
+            _successHandler = &ZUZAzuvaveManager::cSuccess_load_app_state;
+            break;
+        case create_campaign_id:
+            _successHandler = &ZUZAzuvaveManager::cSuccess_create_campaign_id;
+            break;
+        default:
+            _successHandler = &ZUZAzuvaveManager::cSuccess_checked;
+            break;
+    }
+    const bool search = request == search_user_status || request == search_serial_code || request == search_campaign_id;
+    _failureHandler = search ? &ZUZAzuvaveManager::cFail_search : &ZUZAzuvaveManager::cFail_other;
+}
+
+bool ZUZAzuvaveManager::send(const std::function<bool()>& call) {
+    ZUZAzuvaveNotice::expect(_call);
+    if (!call()) ZUZAzuvaveNotice::withdraw(_call, "-1001");
+    return true;
+}
+
+void ZUZAzuvaveManager::receive(std::uint64_t call, const Answer& answer) {
+    if (call != _call || _answered || _isConnectFinish || !_successHandler) return;
+    _answered = true;
+    if (answer.success)
+        setSuccessData(answer.data);
+    else
+        setErrorStatus(answer.error.code, answer.error.message, answer.error.detail);
+}
+
+void ZUZAzuvaveManager::setSuccessData(const std::string& text) {
+    _successData = text;
+    if (_successHandler) (this->*_successHandler)();
+}
+
+void ZUZAzuvaveManager::setErrorStatus(const std::string& code, const std::string& message, const std::string& detail) {
+    _errorStatus = {detail, message, code};
+    if (_failureHandler) (this->*_failureHandler)();
+}
+
+void ZUZAzuvaveManager::connectFinish() {
+    _isConnectFinish = true;
+    _successHandler = nullptr;
+    _failureHandler = nullptr;
+    // The callback may start the next request of a chain; its own answer
+    // comes in a later frame, so emptying these afterwards loses nothing.
+    if (_connectFinishCallback) {
+        ConnectFinishCallback callback = _connectFinishCallback;
+        callback(_request);
+    }
+    if (_isConnectFinish) {
+        _errorStatus.reset();
+        _successData.clear();
+    }
+}
+
+void ZUZAzuvaveManager::endRequestState() {
+    _isConnect = false;
+    _isConnectFinish = true;
+    _request = -1;
+    _successHandler = nullptr;
+    _failureHandler = nullptr;
+    _errorStatus.reset();
+    removeChildByTag(kDimLayerTag);
+    if (_indicator) {
+        _indicator->removeFromParent();
+        _indicator = nullptr;
+    }
+}
+
+void ZUZAzuvaveManager::reset(std::function<void()> followUp) {
+    endRequestState();
+    if (!_messageWindow) return;
+    hz::Handle<NoticeWindow> window = std::move(_messageWindow);
+    if (followUp) window->setWinCloseFinishCallback(std::move(followUp));
+    window->setIsAutoFinish(true);
+    window->windowClose();
+}
+
+void ZUZAzuvaveManager::close() {
+    endRequestState();
+    if (_messageWindow) {
+        _messageWindow->setWinCloseFinishCallback(nullptr);
+        _messageWindow->removeFromParent();
+        _messageWindow = nullptr;
+    }
+}
+
+void ZUZAzuvaveManager::showBusy(bool shown) {
+    if (_messageWindow) _messageWindow->setVisible(shown);
+    if (_indicator) _indicator->setVisible(shown);
+}
+
+// ---- windows ----------------------------------------------------------------
+
+void ZUZAzuvaveManager::createMessageWindow(const std::string& text, bool withCloseButton,
+                                            std::function<void()> callback) {
+    if (_messageWindow) {
+        _messageWindow->removeFromParent();
+        _messageWindow = nullptr;
+    }
+    NoticeWindow* window = NoticeWindow::createWithSystemWindow(hz::Size(200, 200), nullptr, nullptr, false, 0.1f);
+    if (!window) return;
+    window->setText(hz::Vec2(0, 40), text, 36, kBlack, kWhite, hz::TextHAlignment::Center);
+    if (withCloseButton) {
+        window->setCloseBtn();
+        window->setWinCloseFinishCallback(std::move(callback));
+    }
+    window->windowOpen();
+    _messageWindow = window;
+    addChild(window, kBusyWindowOrder);
+}
+
+void ZUZAzuvaveManager::open_errorWindow(const std::string& text) {
+    if (_isConnectFinish && _errorWindow) return;
+    _isConnectFinish = true;  // idle, so that the retry can start the request again
+    if (_errorWindow) _errorWindow->removeFromParent();
+    NoticeWindow* window = NoticeWindow::createWithSystemWindow(hz::Size(240, 240), nullptr, nullptr, false, 0.05f);
+    if (!window) return;
+    window->setText(hz::Vec2(0, 30), text, 24, kBlack, kWhite, hz::TextHAlignment::Center);
+    window->setFinishBtn(loadImage(skin::kRaceWindows), skin::kOkButton);
+    window->setWinCloseFinishCallback([this] { retry(); });
+    _errorWindow = window;
+    addChild(window, kErrorWindowOrder);
+    window->windowOpen();
+    showBusy(false);
+}
+
+void ZUZAzuvaveManager::retry() {
+    playYesSound();
+    if (_errorWindow) {
+        hz::Handle<NoticeWindow> window = std::move(_errorWindow);
+        window->removeFromParent();
+    }
+    showBusy(true);
+    const std::vector<hz::Value> saved = _savedArguments;
+    auto text = [&](std::size_t i) { return i < saved.size() ? saved[i].asString() : std::string(); };
+    auto integer = [&](std::size_t i) { return i < saved.size() ? saved[i].asInt() : 0; };
+    auto flag = [&](std::size_t i) { return i < saved.size() && saved[i].asBool(); };
+    bool started = false;
+    switch (_request) {
+        case user_registration:
+            started = connect_user_registration();
+            break;
+        case user_login:
+            started = connect_user_login();
+            break;
+        case user_logout:
+            started = connect_user_logout();
+            break;
+        case save_user_data:
+            started = connect_save_user_data();
+            break;
+        case load_user_data:
+            started = connect_load_user_data();
+            break;
+        case load_notice_datas:
+            started = connect_load_notice_datas();
+            break;
+        case search_user_status:
+            started = connect_search_user_status(text(0), text(1));
+            break;
+        case update_user_status:
+            started = connect_update_user_status(flag(0));
+            break;
+        case search_serial_code:
+            started = connect_search_serialCode(text(0));
+            break;
+        case save_serial_code:
+            started = connect_save_serial_code(text(0), text(1), integer(2), integer(3), integer(4), integer(5));
+            break;
+        case search_campaign_id:
+            started = connect_search_campaignID(text(0));
+            break;
+        case save_campaign_id:
+            started = connect_save_campaignID(text(0), text(1), integer(2), text(3));
+            break;
+        case load_present_datas:
+            started = connect_load_presentDatas();
+            break;
+        case save_present_data:
+            started = connect_savePresentData(text(0), text(1), integer(2), integer(3), integer(4), flag(5), text(6));
+            break;
+        case load_app_state:
+            started = connect_load_appState();
+            break;
+        case create_campaign_id:
+            started = connect_create_campaignID();
+            break;
+        default:
+            break;
+    }
+    if (!started) {
+        hz::log("backend", "request {} could not be sent again", _request);
+        close();
+    }
+}
+
+bool ZUZAzuvaveManager::checkAppState(const std::string& text) {
+    hz::Handle<AppStateDatas> state = AppStateDatas::parseJSON(text);
+    if (!state) return true;
+    _newDateTime = state->getPresentTime();
+    _isOpenSerial = state->getIsOpenCampaign();
+    const int status = hz::textToInt(state->getStatusCode());
+    if (status == 1) {
+        open_errorWindow(state->getMessage());
+        return false;
+    }
+    if (status != 2) return true;
+    // An update is required: the store button is the only way on.
+    if (_errorWindow) _errorWindow->removeFromParent();
+    NoticeWindow* window = NoticeWindow::createWithSystemWindow(hz::Size(240, 240), nullptr, nullptr, false, 0.05f);
+    if (!window) return false;
+    window->setText(hz::Vec2(0, 30), state->getMessage(), 24, kBlack, kWhite, hz::TextHAlignment::Center);
+    window->setMenuSprite(hz::Vec2(0, -44), hz::Size(120, 56), loadImage(skin::kRaceWindows), skin::kOkButton,
+                          [](hz::Node*) {
+                              playYesSound();
+                              NativeLauncher::launchUrl(build_settings::kStoreLink);
+                          });
+    _errorWindow = window;
+    addChild(window, kErrorWindowOrder);
+    window->windowOpen();
+    showBusy(false);
+    return false;
+}
+
+// ---- success handling -------------------------------------------------------------
+
+void ZUZAzuvaveManager::failAnswer() {
+    hz::log("backend", "the answer to request {} is not what it answers; nothing was stored", _request);
+    open_errorWindow(kCommunicationFailureText);
+}
+
+void ZUZAzuvaveManager::cSuccess_checked() {
+    if (!parseAnswer(_request, _successData)) return failAnswer();
+    connectFinish();
+}
+
+void ZUZAzuvaveManager::cSuccess_user_registration() {
+    auto answer = parseAnswer(_request, _successData);
+    if (!answer) return failAnswer();
+    const std::string id = textOf(*answer, "id"), password = textOf(*answer, "password"),
+                      objectId = textOf(*answer, "objectId");
+    if (id.empty() || password.empty() || objectId.empty()) return failAnswer();
+    if (!CredentialStore::set(CredentialStore::kUserId, id) ||
+        !CredentialStore::set(CredentialStore::kPassword, password))
+        return failAnswer();
+    store().setStringForKey(kUserObjectIdKey, objectId);
+    connectFinish();
+}
+
+void ZUZAzuvaveManager::cSuccess_user_login() {
+    auto answer = parseAnswer(_request, _successData);
+    if (!answer || textOf(*answer, "id").empty()) return failAnswer();
+    storeAccountKeys(*answer);
+    connectFinish();
+}
+
+void ZUZAzuvaveManager::cSuccess_search_user_status() {
+    auto answer = parseAnswer(_request, _successData);
+    if (!answer || textOf(*answer, "id").empty() || textOf(*answer, "data_object_id").empty()) return failAnswer();
+    // Another account: none of the old one's keys may stay beside the new ones.
+    for (const char* key : {kUserObjectIdKey, kDataObjectIdKey, kPasswordExpiryKey, kInviteIdKey, kInviteObjectIdKey})
+        store().deleteValueForKey(key);
+    storeAccountKeys(*answer);
+    // The code the player typed is the account's password from now on.
+    if (textOf(*answer, "password").empty() && _savedArguments.size() == 2)
+        CredentialStore::set(CredentialStore::kPassword, _savedArguments[1].asString());
+    connectFinish();
+}
+
+void ZUZAzuvaveManager::cSuccess_save_user_data() {
+    picojson::value value;
+    std::string error;
+    try {
+        error = picojson::parse(value, _successData);
+    } catch (const std::exception&) {
+        error = "a number out of range";
+    }
+    if (error.empty() && value.is<picojson::object>()) {
+        const picojson::object& object = value.get<picojson::object>();
+        if (auto state = object.find("app_state"); state != object.end()) {
+            std::string text =
+                state->second.is<std::string>() ? state->second.get<std::string>() : state->second.serialize();
+            if (!checkAppState(text)) return;
+        }
+    }
+    auto answer = parseAnswer(_request, _successData);
+    if (!answer) return failAnswer();
+    const std::string doid = textOf(*answer, "udsk_doid");
+    if (doid.size() < kMinDataObjectIdLength) return failAnswer();
+    store().setStringForKey(kDataObjectIdKey, doid);
+    connectFinish();
+}
+
+void ZUZAzuvaveManager::cSuccess_load_user_data() {
+    auto answer = parseAnswer(_request, _successData);
+    if (!answer) return failAnswer();
+    std::map<SaveBlock, std::string> blocks;
+    for (SaveBlock block : kServerBlockOrder) blocks[block] = textOf(*answer, saveFileName(block));
+    if (!Global::getInstance()->replaceUserDataFromServer(blocks)) {
+        hz::log("backend", "the server's copy of the save data could not be written");
+        return open_errorWindow(kCommunicationFailureText);
+    }
+    connectFinish();
+}
+
+void ZUZAzuvaveManager::cSuccess_update_user_status() {
+    auto answer = parseAnswer(_request, _successData);
+    if (!answer) return failAnswer();
+    const bool extended = !_savedArguments.empty() && _savedArguments[0].asBool();
+    const std::string password = textOf(*answer, "password");
+    // A renewed transfer code that is not kept would lock the player out.
+    if (extended && password.empty()) return failAnswer();
+    if (!password.empty() && !CredentialStore::set(CredentialStore::kPassword, password)) return failAnswer();
+    storeIfNotEmpty(kDataObjectIdKey, textOf(*answer, "data_object_id"));
+    storeIfNotEmpty(kPasswordExpiryKey, textOf(*answer, "pass_expiration_date"));
+    connectFinish();
+}
+
+void ZUZAzuvaveManager::cSuccess_load_app_state() {
+    if (!parseAnswer(_request, _successData)) return failAnswer();
+    if (checkAppState(_successData)) connectFinish();
+}
+
+void ZUZAzuvaveManager::cSuccess_create_campaign_id() {
+    auto answer = parseAnswer(_request, _successData);
+    if (!answer) return failAnswer();
+    storeIfNotEmpty(kInviteIdKey, textOf(*answer, "campaign_id"));
+    storeIfNotEmpty(kInviteObjectIdKey, textOf(*answer, "object_id"));
+    connectFinish();
+}
+
+// ---- failure handling ---------------------------------------------------------------
+
+void ZUZAzuvaveManager::cFail_search() { failWithCode(true); }
+
+void ZUZAzuvaveManager::cFail_other() { failWithCode(false); }
+
+void ZUZAzuvaveManager::failWithCode(bool searchRefusalFinishes) {
+    const int code = hz::textToInt(_errorStatus.code);
+    if (code >= 500 && code <= 505) return open_errorWindow(kMaintenanceText);
+    if (code >= -1013 && code <= -1000) return open_errorWindow(kCommunicationFailureText);
+    if (searchRefusalFinishes) {
+        // The service refused what was typed: the screen sees an empty answer.
+        _successData.clear();
+        return connectFinish();
+    }
+    // Registration included: every other failure can be retried.
+    open_errorWindow(kCommunicationFailureText);
+}
+
+// ---- the requests -----------------------------------------------------------------------
+
+bool ZUZAzuvaveManager::connect_user_registration() {
+    if (!connectSetup(user_registration)) return false;
+    return send([] { return NativeLauncher::connect_userRegistration(); });
+}
+
+bool ZUZAzuvaveManager::connect_user_login() {
+    const std::string id = CredentialStore::get(CredentialStore::kUserId);
+    const std::string password = CredentialStore::get(CredentialStore::kPassword);
+    if (id.empty() || password.empty()) return false;
+    if (!connectSetup(user_login)) return false;
+    _savedArguments = {id, password};
+    return send([this] {
+        return NativeLauncher::connect_userLogin(_savedArguments[0].asString(), _savedArguments[1].asString());
+    });
+}
+
+bool ZUZAzuvaveManager::connect_user_logout() {
+    if (!connectSetup(user_logout)) return false;
+    return send([] { return NativeLauncher::connect_userLogout(); });
+}
+
+bool ZUZAzuvaveManager::connect_save_user_data() {
+    // A block whose file could not be read is never sent: it would overwrite
+    // the server's good copy.
+    std::array<std::string, kServerBlockOrder.size()> blocks;
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        auto text = Global::getInstance()->blockTextForBackend(kServerBlockOrder[i]);
+        if (!text) {
+            hz::log("backend", "the save is not sent: block \"{}\" was not read", saveFileName(kServerBlockOrder[i]));
+            return false;
+        }
+        blocks[i] = std::move(*text);
+    }
+    if (!connectSetup(save_user_data)) return false;
+    const std::string doid = store().getStringForKey(kDataObjectIdKey);
+    return send([&] {
+        return NativeLauncher::connect_userData(orNull(doid), blocks[0], blocks[1], blocks[2], blocks[3], blocks[4],
+                                                blocks[5], blocks[6], blocks[7], blocks[8], blocks[9],
+                                                std::string(build_settings::kBackendAppKey));
+    });
+}
+
+bool ZUZAzuvaveManager::connect_load_user_data() {
+    if (store().getStringForKey(kDataObjectIdKey).empty()) return false;
+    if (!connectSetup(load_user_data)) return false;
+    return send([] { return NativeLauncher::connect_load_userData(store().getStringForKey(kDataObjectIdKey)); });
+}
+
+bool ZUZAzuvaveManager::connect_load_notice_datas() {
+    if (!connectSetup(load_notice_datas)) return false;
+    return send([] { return NativeLauncher::connect_load_noticeDatas(nowUtcText()); });
+}
+
+bool ZUZAzuvaveManager::connect_search_user_status(const std::string& id, const std::string& password) {
+    if (id.empty() || password.empty()) return false;
+    if (!connectSetup(search_user_status)) return false;
+    _savedArguments = {id, password};
+    return send([this] {
+        return NativeLauncher::connect_search_userStatus(_savedArguments[0].asString(), _savedArguments[1].asString());
+    });
+}
+
+bool ZUZAzuvaveManager::connect_update_user_status(bool extend) {
+    if (!connectSetup(update_user_status)) return false;
+    _savedArguments = {extend};
+    return send([this] {
+        // The service keeps the true expiry; this is the device's estimate.
+        std::string expiry = store().getStringForKey(kPasswordExpiryKey);
+        if (expiry.empty()) expiry = nowUtcText();
+        if (_savedArguments[0].asBool()) {
+            int from = Global::convertDateTimeFromTimeStamp(expiry, true);
+            if (from == 0) from = int(hz::Clock::seconds());
+            expiry = Global::convertTimeStampFromDateTime(from + int(kPasswordLifeSeconds), true);
+        }
+        return NativeLauncher::connect_update_userStatus(orNull(store().getStringForKey(kDataObjectIdKey)),
+                                                         _savedArguments[0].asBool(), expiry,
+                                                         orNull(store().getStringForKey(kInviteIdKey)));
+    });
+}
+
+bool ZUZAzuvaveManager::connect_search_serialCode(const std::string& code) {
+    if (code.empty()) return false;
+    if (!connectSetup(search_serial_code)) return false;
+    _savedArguments = {code};
+    return send([this] { return NativeLauncher::connect_search_serial_code(_savedArguments[0].asString()); });
+}
+
+bool ZUZAzuvaveManager::connect_save_serial_code(const std::string& objectId, const std::string& serialKey,
+                                                 int serialType, int itemId, int rewardType, int number) {
+    if (objectId.empty() || serialKey.empty()) return false;
+    if (!connectSetup(save_serial_code)) return false;
+    _savedArguments = {objectId, serialKey, serialType, itemId, rewardType, number};
+    return send([this] {
+        const auto& a = _savedArguments;
+        return NativeLauncher::connect_save_serial_code(a[0].asString(), a[1].asString(), a[2].asInt(), a[3].asInt(),
+                                                        a[4].asInt(), a[5].asInt());
+    });
+}
+
+bool ZUZAzuvaveManager::connect_search_campaignID(const std::string& inviteId) {
+    if (inviteId.empty()) return false;
+    if (!connectSetup(search_campaign_id)) return false;
+    _savedArguments = {inviteId};
+    return send([this] { return NativeLauncher::connect_search_campaignID(_savedArguments[0].asString()); });
+}
+
+bool ZUZAzuvaveManager::connect_save_campaignID(const std::string& objectId, const std::string& campaignId, int count,
+                                                const std::string& userDataId) {
+    if (campaignId.empty()) return false;
+    if (!connectSetup(save_campaign_id)) return false;
+    _savedArguments = {objectId, campaignId, count, userDataId};
+    return send([this] {
+        const auto& a = _savedArguments;
+        return NativeLauncher::connect_save_campaignID(a[0].asString(), a[1].asString(), a[2].asInt(), a[3].asString());
+    });
+}
+
+bool ZUZAzuvaveManager::connect_load_presentDatas() {
+    if (store().getStringForKey(kDataObjectIdKey).empty()) return false;
+    if (!connectSetup(load_present_datas)) return false;
+    return send([] { return NativeLauncher::connect_load_present_datas(store().getStringForKey(kDataObjectIdKey)); });
+}
+
+bool ZUZAzuvaveManager::connect_savePresentData(const std::string& objectId, const std::string& userDataId,
+                                                int itemType, int itemId, int number, bool received,
+                                                const std::string& message) {
+    if (userDataId.empty()) return false;
+    if (!connectSetup(save_present_data)) return false;
+    _savedArguments = {objectId, userDataId, itemType, itemId, number, received, message};
+    return send([this] {
+        const auto& a = _savedArguments;
+        return NativeLauncher::connect_save_present_data(orNull(a[0].asString()), a[1].asString(), a[2].asInt(),
+                                                         a[3].asInt(), a[4].asInt(), a[5].asBool(),
+                                                         orNull(a[6].asString()));
+    });
+}
+
+bool ZUZAzuvaveManager::connect_load_appState() {
+    if (!connectSetup(load_app_state)) return false;
+    return send([] { return NativeLauncher::connect_load_appState(std::string(build_settings::kBackendAppKey)); });
+}
+
+bool ZUZAzuvaveManager::connect_create_campaignID() {
+    if (store().getStringForKey(kDataObjectIdKey).size() < kMinDataObjectIdLength) return false;
+    if (!connectSetup(create_campaign_id)) return false;
+    return send([] { return NativeLauncher::connect_create_campaignID(store().getStringForKey(kDataObjectIdKey)); });
+}

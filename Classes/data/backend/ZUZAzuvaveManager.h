@@ -1,0 +1,205 @@
+// The game's client of the game service. It runs one request at a time:
+// while a request is in flight it shows the busy overlay (a dim layer, the
+// "通信中" window and the spinner), passes the request to the Java activity
+// and, when the answer comes back on the game thread, runs that request's
+// success or failure handling. A failure opens the error window, whose one
+// button sends the same request again; an answer that is not what the
+// request answers (not JSON, cut short, members of the wrong type) fails the
+// same way and stores nothing. When a request has succeeded the screen that
+// sent it is told through the connect-finish callback, with the request
+// number, and closes the overlay with `reset`.
+//
+// A singleton node: a screen that sends requests adds it as its child while
+// shown, so that the overlay is drawn over whichever scene runs. Game thread
+// only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/Object.h"
+#include "core/Value.h"
+#include "scene/Scene.h"
+
+class Indicator;
+class NoticeWindow;
+
+class ZUZAzuvaveManager : public hz::Layer {
+public:
+    enum ZUZAM_REQUEST {
+        user_registration = 0,
+        user_login = 1,
+        user_logout = 2,
+        save_user_data = 3,
+        load_user_data = 4,
+        load_notice_datas = 5,
+        search_user_status = 6,
+        update_user_status = 7,
+        search_serial_code = 8,
+        save_serial_code = 9,
+        search_campaign_id = 10,
+        save_campaign_id = 11,
+        load_present_datas = 12,
+        save_present_data = 13,
+        load_app_state = 14,
+        create_campaign_id = 15,
+    };
+
+    // The last failure: only the code (decimal text) is read.
+    struct ZUZAM_ERROR_STATUS {
+        std::string detail;
+        std::string message;
+        std::string code;
+        void reset() { detail.clear(), message.clear(), code.clear(); }
+    };
+
+    // One answer of the activity, as the bridge hands it over.
+    struct Answer {
+        bool success = false;
+        std::string data;
+        ZUZAM_ERROR_STATUS error;
+    };
+
+    using ConnectFinishCallback = std::function<void(int request)>;
+
+    static constexpr int kOverlayOrder = 1100000;
+    static constexpr int kDimLayerTag = 9899;
+    static constexpr int kErrorWindowOrder = 800030;
+    static constexpr const char* kBusyText = "通信中";
+    static constexpr const char* kMaintenanceText =
+        "緊急メンテナンス中です。\nしばらくお待ちください。\nご迷惑をおかけして\n申し訳ありません。";
+    static constexpr const char* kCommunicationFailureText =
+        "通信に失敗しました。\n電波の良い所で\nリトライしてください。";
+
+    // The account keys of the key-value store (the user id and the password
+    // are in CredentialStore).
+    static constexpr const char* kUserObjectIdKey = "ydsk_uoi";
+    static constexpr const char* kDataObjectIdKey = "udsk_doid";
+    static constexpr const char* kPasswordExpiryKey = "udsk_uped";
+    static constexpr const char* kInviteIdKey = "udsk_cid";
+    static constexpr const char* kInviteObjectIdKey = "udsk_coid";
+
+    static ZUZAzuvaveManager* getInstance();
+    // Lets the one client go (shutdown and tests); the next getInstance makes a new one.
+    static void purgeInstance();
+
+    bool init() override;
+
+    virtual bool getIsConnect() const { return _isConnect; }
+    virtual void setIsConnect(bool connect) { _isConnect = connect; }
+    virtual bool getIsConnectFinish() const { return _isConnectFinish; }
+    virtual void setIsConnectFinish(bool finish) { _isConnectFinish = finish; }
+    virtual ZUZAM_ERROR_STATUS getErrorStatus() const { return _errorStatus; }
+    virtual void setErrorStatus(const ZUZAM_ERROR_STATUS& status) { _errorStatus = status; }
+    virtual const ConnectFinishCallback& getConnectFinishCallback() const { return _connectFinishCallback; }
+    virtual void setConnectFinishCallback(ConnectFinishCallback callback) {
+        _connectFinishCallback = std::move(callback);
+    }
+    virtual bool getIsOpenSerial() const { return _isOpenSerial; }
+    virtual void setIsOpenSerial(bool open) { _isOpenSerial = open; }
+    virtual const std::string& getNewDateTime() const { return _newDateTime; }
+    virtual void setNewDateTime(const std::string& time) { _newDateTime = time; }
+
+    // Starts request n: false, changing nothing, while a request is in flight.
+    bool connectSetup(int request);
+    // The answer of the running request, then its success handling.
+    void setSuccessData(const std::string& text);
+    const std::string& getSuccessData() const { return _successData; }
+    // A failure of the running request, then its failure handling.
+    void setErrorStatus(const std::string& code, const std::string& message, const std::string& detail);
+    // Marks the client idle and runs the connect-finish callback.
+    void connectFinish();
+    // Ends the request state; the dim layer and spinner go at once and the
+    // "通信中" window closes, then `followUp` runs.
+    void reset(std::function<void()> followUp = nullptr);
+    // The same end at once, with no animation and nothing called back.
+    void close();
+
+    void createMessageWindow(const std::string& text, bool withCloseButton, std::function<void()> callback);
+    void open_errorWindow(const std::string& text);
+    // Reads an application state; true when the game may go on.
+    bool checkAppState(const std::string& text);
+
+    // The number of the running request (-1 when none).
+    int getRequest() const { return _request; }
+    // The serial number of the latest request started, which its answer carries.
+    std::uint64_t getCall() const { return _call; }
+    // The open error, maintenance or update window, if any.
+    NoticeWindow* getErrorWindow() const { return _errorWindow.get(); }
+    // What the bridge hands over for request `call`; dropped unless that
+    // request is the one in flight and has not been answered yet.
+    void receive(std::uint64_t call, const Answer& answer);
+
+    // ---- the sixteen requests: true when started -------------------------------
+    bool connect_user_registration();
+    bool connect_user_login();
+    bool connect_user_logout();
+    bool connect_save_user_data();
+    bool connect_load_user_data();
+    bool connect_load_notice_datas();
+    bool connect_search_user_status(const std::string& id, const std::string& password);
+    bool connect_update_user_status(bool extend);
+    bool connect_search_serialCode(const std::string& code);
+    bool connect_save_serial_code(const std::string& objectId, const std::string& serialKey, int serialType, int itemId,
+                                  int rewardType, int number);
+    bool connect_search_campaignID(const std::string& inviteId);
+    bool connect_save_campaignID(const std::string& objectId, const std::string& campaignId, int count,
+                                 const std::string& userDataId);
+    bool connect_load_presentDatas();
+    bool connect_savePresentData(const std::string& objectId, const std::string& userDataId, int itemType, int itemId,
+                                 int number, bool received, const std::string& message);
+    bool connect_load_appState();
+    bool connect_create_campaignID();
+
+    std::string describeClass() const override { return "ZUZAzuvaveManager"; }
+
+private:
+    using Handler = void (ZUZAzuvaveManager::*)();
+
+    // Sends the started request through `call`; a call that does not reach
+    // Java fails the request with "-1001".
+    bool send(const std::function<bool()>& call);
+    void selectHandlers(int request);
+    void endRequestState();
+    void retry();
+    void showBusy(bool shown);
+    // An answer that is not what the request answers.
+    void failAnswer();
+
+    // Success handlers (the answer is in the success data).
+    void cSuccess_user_registration();
+    void cSuccess_user_login();
+    void cSuccess_search_user_status();
+    void cSuccess_save_user_data();
+    void cSuccess_load_user_data();
+    void cSuccess_update_user_status();
+    void cSuccess_load_app_state();
+    void cSuccess_create_campaign_id();
+    // The requests whose answer the screen reads itself: finished once the
+    // answer has the request's shape.
+    void cSuccess_checked();
+    // Failure handlers.
+    void cFail_search();
+    void cFail_other();
+    void failWithCode(bool searchRefusalFinishes);
+
+    bool _isConnect = false;
+    bool _isConnectFinish = true;
+    ZUZAM_ERROR_STATUS _errorStatus;
+    std::string _successData;
+    int _request = -1;
+    Handler _successHandler = nullptr;
+    Handler _failureHandler = nullptr;
+    ConnectFinishCallback _connectFinishCallback;
+    hz::Handle<Indicator> _indicator;
+    hz::Handle<NoticeWindow> _messageWindow;
+    hz::Handle<NoticeWindow> _errorWindow;
+    std::vector<hz::Value> _savedArguments;
+    bool _isOpenSerial = false;
+    std::string _newDateTime;
+
+    std::uint64_t _call = 0;  // number of the latest request started
+    bool _answered = false;   // that request's answer has been taken
+};

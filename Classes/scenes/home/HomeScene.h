@@ -1,0 +1,148 @@
+// The home screen, the hub the player comes back to between races: the party
+// leader standing before the backdrop of the leader's school with a name and
+// level plate, the other party members as face buttons, a speech bubble of
+// tips, the status bar and ten menu buttons. From here the player opens the
+// team, collection, notice, campaign, options and gacha screens as child
+// layers, or leaves for the tournament or the event by a scene change.
+//
+// Every button, face and the bubble does nothing while one of the screen's
+// popups or child screens is open, while a status-bar screen is open, or once
+// a scene change has been queued. While the main tutorial runs, the buttons,
+// the portrait and the faces are off and the tutorial steers the screen.
+//
+// A new home layer is built each time the home screen is shown.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/Geometry.h"
+#include "scene/Scene.h"
+
+namespace hz {
+class Label;
+class Menu;
+class MenuItemSprite;
+class Touch;
+class TouchListener;
+}  // namespace hz
+class CharacterParameter;
+class CharacterUserParameter;
+class NoticeWindow;
+class UserStatusWindow;
+
+class HomeScene : public hz::Layer {
+public:
+    using Callback = std::function<void()>;
+
+    // The screens opened over the home screen as its children.
+    enum class ChildScreen { Albums, Character, Campaign, Options, Gacha, Reactions, Notices, Party };
+    // The scenes the home screen gives way to.
+    enum class Destination { Tournament, Event };
+
+    static constexpr int kStatusBarOrder = 899998;
+    static constexpr int kCharacterOrder = 4;
+    static constexpr int kNoticesOrder = 1090000;
+    // Above the tutorial's cover, so that a player in the tutorial can read it.
+    static constexpr int kFailureNoticeOrder = 1050000;
+    static constexpr int kSerifFrames = 180;
+
+    static hz::Scene* createScene();
+    static HomeScene* create();
+    bool init() override;
+    ~HomeScene() override;
+
+    void update(float dt) override;
+    // Shows a tip drawn at random in the bubble.
+    void changeSerif();
+    // Opens the character screen for the card of party slot 0 to 5.
+    void setCharacterSelect(int slot);
+
+    bool onTouchBegan(hz::Touch* touch);
+    void onTouchMoved(hz::Touch* touch);
+    void onTouchEnded(hz::Touch* touch);
+    void onTouchCancelled(hz::Touch* touch);
+
+    // Adds the backdrop and the emblem of school `schoolIndex` to `parent`;
+    // false, adding nothing, when the school is unknown.
+    static bool addSchoolBackdrop(hz::Node& parent, unsigned schoolIndex);
+
+    // Where the tag beside the leader's name stands: further left for longer names.
+    static float nameTagX(const std::string& name);
+
+    // Whether a button may act now (see the header's opening).
+    bool isIdle() const;
+    // A scene change has been queued; the buttons are dead.
+    bool isLeaving() const { return _leaving; }
+    // The open child screen of that kind, or null.
+    hz::Node* getChildScreen(ChildScreen which) const;
+    hz::Menu* getMainMenu() const { return _mainMenu.get(); }
+    hz::Menu* getFaceMenu() const { return _faceMenu.get(); }
+    UserStatusWindow* getUserStatusWindow() const { return _userStatusWindow.get(); }
+    hz::Label* getSerifLabel() const { return _serifLabel.get(); }
+    const std::vector<std::string>& getSerifLines() const { return _serifLines; }
+    NoticeWindow* getFailureNotice() const { return _failureNotice.get(); }
+    // The party slot that each face button opens, in the order shown.
+    const std::vector<int>& getFaceSlots() const { return _faceSlots; }
+
+    std::string describeClass() const override { return "HomeScene"; }
+
+protected:
+    // The child screen `which` (for the character screen, of the owned card
+    // `userRecordId`), which runs `onClose` when the player closes it; null
+    // while it cannot be made. The home screen adds and removes it.
+    virtual hz::Layer* createChildScreen(ChildScreen which, int userRecordId, Callback onClose);
+    // The scene to leave for, or null while it cannot be made.
+    virtual hz::Scene* createDestination(Destination where);
+
+private:
+    struct Member {
+        int slot;
+        CharacterUserParameter* card;
+    };
+    // The owned cards of party slots 0 to 5 in slot order, each with its slot.
+    static std::vector<Member> partyMembers();
+    // The name of the card's person ("" when the person has no row); nothing
+    // when the people's master cannot be read.
+    static std::optional<std::string> personName(const CharacterParameter& card);
+
+    void addTouchListener();
+    void addStatusBar();
+    void addNamePlate(const std::string& name);
+    void addNameAndLevel(const std::string& name, int level);
+    void addLeaderPortrait(const Member& leader);
+    void loadTips();
+    void addBubble();
+    void addMenuButtons();
+    void addFaces(const std::vector<Member>& members);
+    void startVisit();
+    void joinMainTutorial();
+    // The party or its master data is missing: says so, then fetches the
+    // data again.
+    void reportMissingData();
+
+    void setMenusEnabled(bool enabled);
+    // Opens `which` when it can be made: the menus and the status bar's
+    // buttons go off until it closes.
+    bool openChildScreen(ChildScreen which, int z = 0, int userRecordId = 0);
+    void closeChildScreen(ChildScreen which);
+    void leaveFor(Destination where);
+    void showOfferWall();
+    void tapBubble();
+
+    hz::Handle<hz::TouchListener> _touchListener;
+    hz::Handle<hz::Menu> _mainMenu;
+    hz::Handle<hz::Menu> _faceMenu;
+    hz::Handle<UserStatusWindow> _userStatusWindow;
+    hz::Handle<hz::Label> _serifLabel;
+    hz::Handle<hz::Label> _levelLabel;
+    hz::Handle<NoticeWindow> _failureNotice;
+    // One field per child screen, by ChildScreen.
+    std::vector<hz::Handle<hz::Layer>> _childScreens;
+    std::vector<std::string> _serifLines;
+    std::vector<int> _faceSlots;
+    int _serifFrameCount = 0;
+    bool _leaving = false;
+};

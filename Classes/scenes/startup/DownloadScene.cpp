@@ -1,0 +1,223 @@
+#include "scenes/startup/DownloadScene.h"
+
+#include <fmt/format.h>
+
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "core/BackgroundWork.h"
+#include "core/Log.h"
+#include "data/backend/NativeLauncher.h"
+#include "data/backend/ZUZAzuvaveManager.h"
+#include "data/save/Global.h"
+#include "files/FileUtils.h"
+#include "files/KeyValueStore.h"
+#include "graphics/ProgressTimer.h"
+#include "net/AssetManager.h"
+#include "scene/Director.h"
+#include "scenes/account/FirstSetupScene.h"
+#include "scenes/home/HomeScene.h"
+#include "scenes/startup/LoadingParts.h"
+#include "scenes/tutorial/TutorialManager.h"
+#include "text/Label.h"
+#include "ui/NoticeWindow.h"
+#include "ui/Notices.h"
+#include "ui/TicketCountdown.h"
+
+namespace {
+
+constexpr const char* kCheckingText = "ファイル確認中...";
+constexpr const char* kDownloadingText = "ダウンロード中...";
+constexpr const char* kConnectionFailedText = "通信に失敗しました。\n再度取得します。";
+constexpr const char* kDamagedText = "データが壊れている為\n再度取得します。";
+constexpr const char* kTutorialStartedKey = "udsk_tutorial_start";
+constexpr float kSceneFade = 0.5f;
+constexpr int kFailureOrder = 1000030;
+// The error window's button is the package's copy of the answer button: the
+// archives may not be there yet.
+constexpr const char* kPackageButtons = "obj_race_01.png";
+// Where the service offers the served folder.
+constexpr const char* kServedPath = "/served/";
+
+void fadeTo(hz::Scene* scene) {
+    if (scene) hz::Director::get().replaceScene(scene, hz::Transition::fade(kSceneFade));
+}
+
+}  // namespace
+
+std::optional<TicketStock> refillTicketsAtServerTime(TicketStock held, int serverTime) {
+    if (held.tickets >= TicketCountdown::kFullTickets || serverTime <= 0) return std::nullopt;
+    if (serverTime < held.recoveryTime) return TicketStock{TicketCountdown::kFullTickets, serverTime};
+    const long long since = static_cast<long long>(serverTime) - held.recoveryTime;
+    const long long back = since / TicketCountdown::kSecondsPerTicket;
+    TicketStock now = held;
+    if (back > 0) now.recoveryTime = static_cast<int>(serverTime - since % TicketCountdown::kSecondsPerTicket);
+    now.tickets = held.tickets + back >= TicketCountdown::kFullTickets ? TicketCountdown::kFullTickets
+                                                                       : static_cast<int>(held.tickets + back);
+    return now;
+}
+
+hz::Scene* DownloadScene::createScene() {
+    hz::Scene* scene = hz::Scene::create();
+    if (DownloadScene* layer = DownloadScene::create()) scene->addChild(layer);
+    return scene;
+}
+
+DownloadScene* DownloadScene::create() { return hz::create<DownloadScene>(); }
+
+bool DownloadScene::init() {
+    if (!Layer::init()) return false;
+    _contentLayer = hz::Layer::create();
+    addChild(_contentLayer);
+    loading::addBackdrop(*_contentLayer);
+    _statusLabel = loading::addStatusText(*_contentLayer, kCheckingText);
+    _progressBar = loading::addProgressBar(*_contentLayer);
+    loading::addHoppingRunners(*this);
+    _percentLabel = loading::addPercentText(*_contentLayer);
+
+    ZUZAzuvaveManager* backend = ZUZAzuvaveManager::getInstance();
+    hz::Handle<ZUZAzuvaveManager> keep(backend);
+    backend->removeFromParent();
+    addChild(backend);
+
+    scheduleOnce([this](float) { start(); }, kStartDelay, "start");
+    return true;
+}
+
+DownloadScene::~DownloadScene() {
+    *_alive = false;
+    if (_assetsManager && _assetsListener) _assetsManager->removeListener(_assetsListener);
+    _assetsListener.reset();
+    _assetsManager.reset();
+    if (_contentLayer) _contentLayer->removeAllChildren();
+    removeAllChildren();
+    _percentLabel.reset();
+    _progressBar.reset();
+    _statusLabel.reset();
+    _noticeWindow.reset();
+    _contentLayer.reset();
+    loading::dropIfOnlyCached(loading::kBackdropSheet);
+}
+
+void DownloadScene::start() {
+    hz::FileUtils& files = hz::FileUtils::get();
+    _assetsManager = hz::AssetManager::create(kManifestPath, files.getWritablePath() + kStorageFolder);
+    if (!_assetsManager || !_assetsManager->isLocalManifestLoaded()) return nextScene();
+    _assetsManager->setBaseUrl(NativeLauncher::getServiceOrigin() + kServedPath);
+    _assetsListener = hz::AssetEventListener::create([this](const hz::AssetEvent& event) { onAssetEvent(event); });
+    _assetsManager->addListenerWithFixedPriority(_assetsListener, 1);
+    _assetsManager->update();
+}
+
+void DownloadScene::onAssetEvent(const hz::AssetEvent& event) {
+    if (_noticeWindow || _routed) return;
+    using Code = hz::AssetEvent::Code;
+    switch (event.code) {
+        case Code::NoLocalManifest:
+            return nextScene();
+        case Code::ManifestDownloadFailed:
+        case Code::ManifestParseFailed:
+            return showFailure(kConnectionFailedText);
+        case Code::AlreadyUpToDate:
+        case Code::Finished:
+            return startConsistencyCheck();
+        case Code::Progress:
+            _statusLabel->setString(kDownloadingText);
+            _percentLabel->setString(fmt::format("{:.2f}%", event.percent));
+            _progressBar->setPercentage(event.percent);
+            return;
+        case Code::UpdateFailed:
+            return onUpdateFailed();
+        case Code::AssetFailed:
+            return;
+    }
+}
+
+void DownloadScene::onUpdateFailed() {
+    if (_retries == std::size(kRetryPauses)) return showFailure(kConnectionFailedText);
+    const float pause = kRetryPauses[_retries++];
+    hz::log("download", "{} archive(s) failed; trying again in {} s", _assetsManager->getFailedAssets().size(), pause);
+    scheduleOnce([this](float) { _assetsManager->downloadFailedAssets(); }, pause, "retry");
+}
+
+void DownloadScene::startConsistencyCheck() {
+    _statusLabel->setString(kCheckingText);
+    // The worker reads its own copy of the list and touches nothing else; its
+    // answer reaches the scene on the game thread, if the scene is still there.
+    std::thread([manifest = _assetsManager->getLocalManifest(), storage = _assetsManager->getStoragePath(),
+                 alive = _alive, this] {
+        hz::BackgroundWork::Scope working;
+        const bool consistent = hz::AssetManager::verifyFiles(manifest, storage).empty();
+        hz::Director::get().performInGameThread([alive, this, consistent] {
+            if (*alive) onConsistencyChecked(consistent);
+        });
+    }).detach();
+}
+
+void DownloadScene::onConsistencyChecked(bool consistent) {
+    if (!consistent) return showFailure(kDamagedText);
+    _progressBar->setPercentage(100);
+    _percentLabel->setString("100.00%");
+    nextScene();
+}
+
+void DownloadScene::showFailure(const char* text) {
+    if (_noticeWindow) return;
+    NoticeLook look;
+    look.buttonSheet = kPackageButtons;
+    _noticeWindow =
+        addNotice(*this,
+                  createMessageNotice(
+                      text,
+                      [this] {
+                          playYesSound();
+                          _noticeWindow = nullptr;
+                          hz::Director::get().performInGameThread([] { fadeTo(DownloadScene::createScene()); });
+                      },
+                      look),
+                  kFailureOrder);
+}
+
+void DownloadScene::nextScene() {
+    if (_routed) return;
+    _routed = true;
+    Global* global = Global::getInstance();
+    ZUZAzuvaveManager* backend = ZUZAzuvaveManager::getInstance();
+    if (global->isExistLocalSaveData()) {
+        backend->setConnectFinishCallback([this](int) {
+            Global::getInstance()->loadUserData();
+            update_ticket();
+            // The callback would outlive this scene; the home screen sets its own.
+            ZUZAzuvaveManager* client = ZUZAzuvaveManager::getInstance();
+            client->setConnectFinishCallback(nullptr);
+            client->reset([this] { goHome(); });
+        });
+        backend->connect_load_appState();
+        return;
+    }
+    backend->removeFromParent();
+    global->loadUserData();
+    if (hz::KeyValueStore::get().getBoolForKey(kTutorialStartedKey)) {
+        hz::Director::get().performInGameThread([] { fadeTo(HomeScene::createScene()); });
+        TutorialManager::getInstance()->recallMainTutorial();
+    } else {
+        hz::Director::get().performInGameThread([] { fadeTo(FirstSetupScene::createScene()); });
+    }
+}
+
+void DownloadScene::goHome() {
+    ZUZAzuvaveManager::getInstance()->removeFromParent();
+    hz::Director::get().performInGameThread([] { fadeTo(HomeScene::createScene()); });
+}
+
+void DownloadScene::update_ticket() {
+    UserParameter* user = Global::getInstance()->getUserParam();
+    const int serverTime =
+        Global::convertDateTimeFromTimeStamp(ZUZAzuvaveManager::getInstance()->getNewDateTime(), false);
+    const std::optional<TicketStock> refilled =
+        refillTicketsAtServerTime({user->getUserTicket(), user->getTicketRecoveryTime()}, serverTime);
+    if (!refilled) return;
+    user->setUserTicket(refilled->tickets);
+    user->setTicketRecoveryTime(refilled->recoveryTime);
+}

@@ -1,0 +1,60 @@
+#include "scenes/startup/LoadingScene.h"
+
+#include "graphics/ProgressTimer.h"
+#include "graphics/TextureCache.h"
+#include "scene/Director.h"
+#include "scenes/startup/LoadingParts.h"
+
+namespace {
+constexpr const char* kLoadingText = "読み込み中...";
+}
+
+LoadingScene* LoadingScene::create() { return hz::create<LoadingScene>(); }
+
+bool LoadingScene::init() {
+    if (!Scene::init()) return false;
+    _contentLayer = hz::Layer::create();
+    addChild(_contentLayer);
+    loading::addBackdrop(*_contentLayer);
+    loading::addStatusText(*_contentLayer, kLoadingText);
+    _progressBar = loading::addProgressBar(*_contentLayer);
+    _textureCount = 0;
+    _loadedCount = 0;
+    _onComplete = nullptr;
+    loading::addHoppingRunners(*this);
+    return true;
+}
+
+LoadingScene::~LoadingScene() {
+    if (_contentLayer) _contentLayer->removeAllChildren();
+    removeAllChildren();
+    _progressBar.reset();
+    _contentLayer.reset();
+    loading::dropIfOnlyCached(loading::kBackdropSheet);
+    loading::dropIfOnlyCached(loading::kRunnerSheet);
+}
+
+bool LoadingScene::start_global_imageLoad(const std::vector<std::string>& paths, std::function<void()> onComplete) {
+    if (paths.empty()) return false;
+    _onComplete = std::move(onComplete);
+    _loadedCount = 0;
+    _textureCount = static_cast<int>(paths.size());
+    for (const std::string& path : paths)
+        hz::TextureCache::get().addImageFromZipAsync(path, this, [this](hz::Texture*) { onTextureLoaded(); });
+    return true;
+}
+
+void LoadingScene::onTextureLoaded() {
+    // The bar shows the pictures in before this one, so it never reaches 100.
+    if (_progressBar) _progressBar->setPercentage(float(_loadedCount) / float(_textureCount) * 100);
+    if (++_loadedCount == _textureCount) loadComplete();
+}
+
+void LoadingScene::loadComplete() {
+    // The completion may set up the scene below and let go of this one.
+    hz::Handle<LoadingScene> keep(this);
+    std::function<void()> onComplete = std::move(_onComplete);
+    _onComplete = nullptr;
+    if (onComplete) onComplete();
+    hz::Director::get().popScene();
+}

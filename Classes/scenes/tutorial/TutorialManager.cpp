@@ -1,0 +1,304 @@
+#include "scenes/tutorial/TutorialManager.h"
+
+#include <fmt/format.h>
+
+#include "animation/ActionGroups.h"
+#include "animation/Actions.h"
+#include "animation/Eases.h"
+#include "core/Log.h"
+#include "data/master/JsonParse.h"
+#include "graphics/Sprite.h"
+#include "input/TouchDispatcher.h"
+#include "scene/Director.h"
+#include "ui/AudioManager.h"
+#include "ui/NoticeWindow.h"
+#include "ui/ScreenParts.h"
+#include "ui/Skin.h"
+
+namespace {
+constexpr hz::Size kWindowSize{280, 404};
+constexpr hz::Size kStripSize{320, 60};
+constexpr float kSwitchSeconds = 0.05f;
+// The strip's centre stands this far above the bottom of the visible area.
+constexpr float kStripLift = 22;
+
+constexpr hz::Vec2 kTitleOffset{0, 160};
+constexpr hz::Vec2 kMessageOffset{0, -100};
+constexpr hz::Vec2 kPictureOffset{0, 40};
+constexpr hz::Size kPictureSize{256, 168};
+constexpr float kTitleSize = 42;
+constexpr float kMessageSize = 24;
+constexpr float kStripTextSize = 18;
+constexpr hz::Color4B kWhite{255, 255, 255, 255};
+constexpr hz::Color4B kBlack{0, 0, 0, 255};
+
+// A picture file holds six cuts of 512 x 336, two across and three down.
+constexpr int kCutsPerFile = 6;
+constexpr float kCutWidth = 512;
+constexpr float kCutHeight = 336;
+
+constexpr hz::Rect kArrowCut{248, 400, 104, 96};
+constexpr float kArrowBob = 20;
+constexpr float kArrowSeconds = 0.5f;
+constexpr float kArrowEaseRate = 2.0f;
+
+// Step 4 ends when the riders have been dragged this far sideways in all.
+constexpr float kOperationGoal = 600;
+constexpr int kRotationGoal = 2;
+constexpr int kSkilGoal = 1;
+constexpr int kChainGoal = 4;
+
+constexpr int kTutorialRivalCard = 119;
+constexpr const char* kCharacterMaster = "json/datas/json_character_datas.json";
+
+void playTapSound() { AudioManager::getInstance()->playSE("hiba_02", false, 1.0f, 0.0f, 1.0f); }
+}  // namespace
+
+TutorialManager* TutorialManager::getInstance() {
+    static hz::Handle<TutorialManager> instance = TutorialManager::create();
+    return instance.get();
+}
+
+TutorialManager* TutorialManager::create() { return hz::create<TutorialManager>(); }
+
+bool TutorialManager::init() {
+    if (!Layer::init()) return false;
+    setLocalZOrder(kNodeOrder);
+    return true;
+}
+
+TutorialManager::~TutorialManager() {
+    if (_modalListener) hz::Director::get().getTouchDispatcher().removeListener(_modalListener);
+}
+
+// ---- the main tutorial ------------------------------------------------------
+
+void TutorialManager::startMainTutorial() {
+    _mainTutorialStep = -1;
+    nextMainScene();
+}
+
+void TutorialManager::recallMainTutorial() {
+    modal_entry();
+    _mainTutorialStep = 25;
+    nextMainScene();
+}
+
+bool TutorialManager::nextMainScene() {
+    ++_mainTutorialStep;
+    if (_mainTutorialStep > kLastMainStep) {
+        // The counter stays on the last step, so that no step is shown again.
+        _mainTutorialStep = kLastMainStep;
+        setIsMainTutorial(false);
+        return false;
+    }
+    setIsMainTutorial(true);
+    if (_mainTutorialStep >= 0) {
+        hz::Handle<TutorialManager> keep(this);
+        if (StepAction action = kMainStepActions[static_cast<std::size_t>(_mainTutorialStep)]) (this->*action)();
+    }
+    return true;
+}
+
+bool TutorialManager::isSelectedTutorial(int step) const { return getIsMainTutorial() && _mainTutorialStep == step; }
+
+void TutorialManager::addOperationValue(float distance) {
+    if (!isSelectedTutorial(4)) return;
+    setOperationValue(getOperationValue() + distance);
+    if (getOperationValue() >= kOperationGoal) {
+        closeSubWindow();
+        nextMainScene();
+    }
+}
+
+void TutorialManager::addRotationValue(int count) {
+    if (!isSelectedTutorial(8)) return;
+    setRotationValue(getRotationValue() + count);
+    if (getRotationValue() != kRotationGoal) return;
+    closeSubWindow();
+    // Once the rival is in, the race moves the tutorial on when it comes up.
+    if (!bringInTutorialRival()) nextMainScene();
+}
+
+void TutorialManager::addSkilValue(int count) {
+    if (!isSelectedTutorial(14)) return;
+    setSkilValue(getSkilValue() + count);
+    if (getSkilValue() != kSkilGoal) return;
+    closeSubWindow();
+    // TODO(race): release the course's hold, StageManager::setIsInterval(false).
+}
+
+void TutorialManager::addChainValue(int level) {
+    if (!isSelectedTutorial(20)) return;
+    setChainValue(level);
+    if (level != kChainGoal) return;
+    closeSubWindow();
+    removeEverything();
+    // TODO(race): release the course's hold, StageManager::setIsInterval(false).
+}
+
+bool TutorialManager::bringInTutorialRival() {
+    RowTable cards =
+        JsonParse::character_jsonParser(JsonParse::loadZipJsonFile(kCharacterMaster, JsonParse::kMasterArchive));
+    if (cards.find(kTutorialRivalCard) == cards.end()) {
+        hz::log("tutorial", "card {} is missing: the tutorial race goes on without its rival", kTutorialRivalCard);
+        return false;
+    }
+    // TODO(race): when a course runs, make card 119 a RivalCharacter at
+    // (70, -90) and add it to the course and to the CharacterManager.
+    return false;
+}
+
+void TutorialManager::action_pause() {
+    if (Action pause = getGamePauseAction()) pause();
+}
+
+void TutorialManager::action_resume() {
+    if (Action resume = getGameResumeAction()) resume();
+}
+
+// ---- windows ----------------------------------------------------------------
+
+NoticeWindow* TutorialManager::createDefaultWindow() {
+    // TODO(race): drop the race's face selection, CharacterManager::removeSelectFace().
+    NoticeWindow* window = NoticeWindow::createWithSystemWindow(kWindowSize, nullptr, nullptr, false, kSwitchSeconds);
+    if (!window) return nullptr;
+    // A window left open by a caller would stand for good: it goes first.
+    if (_tutorialWindow && _tutorialWindow != window) {
+        _tutorialWindow->setIsAutoFinish(true);
+        _tutorialWindow->windowClose();
+    }
+    _tutorialWindow = window;
+    window->setDisplayTapped([this, window](hz::Touch*) { windowTapped(window); });
+    window->setLocalZOrder(kWindowOrder);
+    return window;
+}
+
+void TutorialManager::windowTapped(NoticeWindow* window) {
+    // Only the window now shown answers: a tap that reaches one still closing
+    // would otherwise close its successor and skip a step.
+    if (window != _tutorialWindow.get() || window->getWinStatusMode() == kWindowClosing) return;
+    hz::Handle<TutorialManager> keep(this);
+    playTapSound();
+    _tutorialWindow->setIsAutoFinish(true);
+    _tutorialWindow->windowClose();
+    _tutorialWindow = nullptr;
+    if (_windowTappedAction) {
+        Action then = std::move(_windowTappedAction);
+        _windowTappedAction = nullptr;
+        then();
+    }
+}
+
+void TutorialManager::addPicture(NoticeWindow& window, const char* fileFormat, int index) {
+    if (index < 0) return;
+    const int cell = index % kCutsPerFile;
+    const std::string file = fmt::format(fmt::runtime(fileFormat), index / kCutsPerFile + 1);
+    const hz::Rect cut(kCutWidth * float(cell % 2), kCutHeight * float(cell / 2), kCutWidth, kCutHeight);
+    window.setSprite(kPictureOffset, kPictureSize, loadImage(file), cut);
+}
+
+NoticeWindow* TutorialManager::createMainTutorialWindow(int textKey, int picture) {
+    NoticeWindow* window = createDefaultWindow();
+    if (!window) return nullptr;
+    window->setText(kTitleOffset, loadMainTutorialTitle(textKey), kTitleSize, kWhite, kBlack,
+                    hz::TextHAlignment::Center);
+    window->setText(kMessageOffset, loadMainTutorialMsg(textKey), kMessageSize, kWhite, kBlack,
+                    hz::TextHAlignment::Center);
+    addPicture(*window, "tutorial_01_{:03}.png", picture);
+    return window;
+}
+
+void TutorialManager::showMainWindow(int step, int picture, Action then) {
+    NoticeWindow* window = createMainTutorialWindow(step, picture);
+    if (!window) return;
+    _windowTappedAction = std::move(then);
+    window->windowOpen();
+    addChild(window);
+}
+
+NoticeWindow* TutorialManager::createSubDefaultWindow() {
+    NoticeWindow* window = NoticeWindow::createWithSystemWindow(kStripSize, nullptr, nullptr, false, kSwitchSeconds);
+    if (!window) return nullptr;
+    if (_instructionWindow && _instructionWindow != window) closeSubWindow();
+    _instructionWindow = window;
+    const float halfHeight = hz::Director::get().getWinSize().height / 2;
+    window->setPosition(0, kStripLift - (halfHeight - visibleOrigin().y));
+    window->setLocalZOrder(kWindowOrder);
+    return window;
+}
+
+NoticeWindow* TutorialManager::showInstruction(const std::string& text) {
+    NoticeWindow* strip = createSubDefaultWindow();
+    if (!strip) return nullptr;
+    strip->setText(hz::Vec2(0, 0), text, kStripTextSize, kWhite, kBlack, hz::TextHAlignment::Center);
+    strip->windowOpen();
+    addChild(strip);
+    return strip;
+}
+
+void TutorialManager::closeSubWindow() {
+    if (!_instructionWindow) return;
+    hz::Handle<NoticeWindow> strip = std::move(_instructionWindow);
+    _instructionWindow = nullptr;
+    strip->setIsAutoFinish(true);
+    strip->windowClose();
+}
+
+hz::Sprite* TutorialManager::createYajirusiSprite(hz::Vec2 position, float angle) {
+    hz::Sprite* arrow = createPicture(skin::kSkin1, kArrowCut);
+    arrow->setScale(0.5f);
+    arrow->setPosition(position);
+    arrow->setRotation(angle);
+    arrow->setAnchorPoint(hz::Vec2(1, 0.5f));
+    hz::Vec2 bob(-kArrowBob, 0);
+    if (angle > 0 && angle <= 90) {
+        bob = hz::Vec2(0, kArrowBob);
+    } else if (angle > 90 && angle <= 180) {
+        bob = hz::Vec2(kArrowBob, 0);
+    } else if (angle > 180 && angle <= 270) {
+        bob = hz::Vec2(0, -kArrowBob);
+    }
+    auto move = [](hz::Vec2 to) {
+        return hz::EaseInOut::create(hz::MoveTo::create(kArrowSeconds, to), kArrowEaseRate);
+    };
+    arrow->runAction(hz::RepeatForever::create(hz::Sequence::create({move(position + bob), move(position)})));
+    return arrow;
+}
+
+// ---- the cover and the node's place ------------------------------------------
+
+void TutorialManager::modal_entry() {
+    if (!getChildByTag(kCoverTag)) addChild(hz::ColorLayer::create(hz::Color4B(0, 0, 0, 128)), 0, kCoverTag);
+    if (!_modalListener) {
+        _modalListener = hz::TouchListener::create();
+        _modalListener->setSwallowTouches(true);
+        _modalListener->onTouchBegan = [](hz::Touch*) { return true; };
+    }
+    if (!_coverListening) {
+        hz::Director::get().getTouchDispatcher().addListenerWithSceneGraphPriority(_modalListener, this);
+        _coverListening = true;
+    }
+}
+
+void TutorialManager::modal_remove() {
+    if (!_modalListener) return;
+    removeChildByTag(kCoverTag);
+    if (_coverListening) hz::Director::get().getTouchDispatcher().removeListener(_modalListener);
+    _coverListening = false;
+}
+
+void TutorialManager::adoptBy(hz::Node& screen) {
+    if (getParent() == &screen) return;
+    hz::Handle<TutorialManager> keep(this);
+    removeFromParentAndCleanup(false);
+    screen.addChild(this);
+}
+
+void TutorialManager::leaveScreen() { removeFromParentAndCleanup(true); }
+
+void TutorialManager::removeEverything() {
+    removeAllChildren();
+    _tutorialWindow = nullptr;
+    _instructionWindow = nullptr;
+}

@@ -1,0 +1,225 @@
+// The one object behind both tutorials: the scripted main tutorial that a
+// new player runs once (steps 0 to 34) and the ten one-time hints that explain
+// a screen the first time it opens. It keeps the main tutorial's step, runs
+// each step's action, owns the tutorial's windows, the dark cover that blocks
+// the screen under them and the bobbing pointer arrow, and takes the reports
+// through which the race, the party editor, the gacha and the home screen tell
+// it what the player did.
+//
+// It is a layer that lives for the whole run and travels between scenes: the
+// screen that shows the tutorial adopts the node as its child, and the node
+// leaves its parent when a step leaves the screen or a hint ends. Its windows
+// and its cover are its own children, so they are drawn above that screen.
+//
+// Nothing of it is saved but the key-value flags: "udsk_tutorial_start" (the
+// main tutorial is past its gacha and not finished) and one flag per hint,
+// set as soon as the hint has started. Game thread only.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+
+#include "core/Geometry.h"
+#include "data/Record.h"
+#include "scene/Scene.h"
+
+namespace hz {
+class Sprite;
+class TouchListener;
+}  // namespace hz
+class NoticeWindow;
+
+class TutorialManager : public hz::Layer {
+public:
+    using Action = std::function<void()>;
+
+    static constexpr int kNodeOrder = 1009000;
+    // The windows, among the node's children.
+    static constexpr int kWindowOrder = 1090000;
+    static constexpr int kCoverTag = 999;
+    static constexpr int kLastMainStep = 34;
+    static constexpr int kSubKinds = 10;
+    // The key-value flag of a main tutorial past its gacha and not finished.
+    static constexpr const char* kTutorialStartFlag = "udsk_tutorial_start";
+
+    // The hints, by `subTutorialKind`.
+    enum SubKind {
+        kTounamentSelect = 0,
+        kTounamentParticipation = 1,
+        kGoalArea = 2,
+        kBondAlbum = 3,
+        kStatus = 4,
+        kStageUp = 5,
+        kChLevelUp = 6,
+        kChSkilUp = 7,
+        kCharacterSelect = 8,
+        kMission = 9,
+    };
+
+    // Made on first use and kept for the whole run.
+    static TutorialManager* getInstance();
+    static TutorialManager* create();
+    bool init() override;
+    ~TutorialManager() override;
+
+    HZ_FIELD(bool, IsMainTutorial)
+    HZ_FIELD(bool, IsSubTutorial)
+    // Set by the race while it runs: freeze it under a window, let it go on.
+    HZ_FIELD(Action, GamePauseAction)
+    HZ_FIELD(Action, GameResumeAction)
+    // What the player did during the waiting steps 4, 8, 14 and 20; never reset.
+    HZ_FIELD(float, OperationValue)
+    HZ_FIELD(int, RotationValue)
+    HZ_FIELD(int, SkilValue)
+    HZ_FIELD(int, ChainValue)
+
+    // ---- the main tutorial ---------------------------------------------------
+    // Runs step 0; the first-run setup calls it once the terms are accepted.
+    void startMainTutorial();
+    // Puts the cover up and runs step 26, the first party step, whatever the
+    // step was: a run stopped after the tutorial gacha goes on from there.
+    void recallMainTutorial();
+    // Advances by one step and runs its action; past the last step the main
+    // tutorial ends and this answers false (then and ever after).
+    bool nextMainScene();
+    // The main tutorial runs and shows `step`.
+    bool isSelectedTutorial(int step) const;
+    // -1 before the first step; stays at the last step once it is over.
+    int getMainTutorialStep() const { return _mainTutorialStep; }
+
+    // Reports of the waiting steps; each acts only while its step is shown.
+    // Step 4: the sideways drag of the riders, summed up to 600 points.
+    void addOperationValue(float distance);
+    // Step 8: a face moved forward; the second brings in the tutorial rival.
+    void addRotationValue(int count);
+    // Step 14: a skill fired from a face; the first lets the race go on.
+    void addSkilValue(int count);
+    // Step 20: the chain-combo level; level 4 lets the race run to the goal.
+    void addChainValue(int level);
+
+    // Run the race's pause or resume, when the race has set one.
+    void action_pause();
+    void action_resume();
+
+    // ---- windows, cover and arrow -------------------------------------------
+    // The tutorial's 280 x 404 window (no dim layer, 0.05 s), kept as the
+    // current window: a tap anywhere closes it and runs the stored
+    // continuation. The caller opens it and adds it to this node.
+    NoticeWindow* createDefaultWindow();
+    // That window with the title and message of `textKey` and the picture
+    // `picture` of the main tutorial's picture files.
+    NoticeWindow* createMainTutorialWindow(int textKey, int picture);
+    // The 320 x 60 instruction strip at the bottom of the visible area, kept
+    // as the current strip; it has no tap callback of its own.
+    NoticeWindow* createSubDefaultWindow();
+    // Closes the current strip, if any; it leaves by itself once closed.
+    void closeSubWindow();
+    NoticeWindow* getTutorialWindow() const { return _tutorialWindow.get(); }
+    NoticeWindow* getInstructionWindow() const { return _instructionWindow.get(); }
+    // What a tap on the current window runs after closing it.
+    void setWindowTappedAction(Action action) { _windowTappedAction = std::move(action); }
+
+    // The pointer arrow of the shared skin, turned `angle` degrees and bobbing
+    // 20 points away from `position` and back for ever: up for angles above 0
+    // up to 90, right above 90 up to 180, down above 180 up to 270, else left.
+    static hz::Sprite* createYajirusiSprite(hz::Vec2 position, float angle);
+
+    // The dark cover under the tutorial's windows: a dim layer (tag 999) and
+    // a listener that claims and swallows every touch that nothing drawn
+    // above this node takes. Putting it up twice changes nothing.
+    void modal_entry();
+    void modal_remove();
+    bool isCovered() const { return _coverListening; }
+
+    // Takes the node from whatever parent holds it and adds it to `screen`;
+    // its windows keep opening and closing on the way.
+    void adoptBy(hz::Node& screen);
+    // Leaves the parent for good: actions and timers of the node stop.
+    void leaveScreen();
+    // Removes the windows, strips and cover layer at once (the cover's
+    // listener stays until modal_remove).
+    void removeEverything();
+
+    // ---- texts ---------------------------------------------------------------
+    // The window texts of the main tutorial by step; other keys give "".
+    static std::string loadMainTutorialTitle(int textKey);
+    static std::string loadMainTutorialMsg(int textKey);
+    // The hint texts as the tutorial list shows them; a page the kind does not
+    // have gives "", a kind outside 0 to 9 the main text of key `page`.
+    static std::string loadSubTutorialTitle(int kind, int page);
+    static std::string loadSubTutorialMsg(int kind, int page);
+
+    // ---- the hints -----------------------------------------------------------
+    // Each: false when its kind has been shown before; otherwise shows its
+    // first page, records it as shown and answers true. A screen that gets
+    // true adopts the node (the race and its result keep it in the race).
+    bool isSubTutorial_Tounament_Select();
+    bool isSubTutorial_Tounament_Participation();
+    bool isSubTutorial_Goal_Area();
+    bool isSubTutorial_Bond_Album();
+    bool isSubTutorial_Status();
+    bool isSubTutorial_Stage_Up();
+    bool isSubTutorial_Ch_Level_Up();
+    bool isSubTutorial_Ch_Skil_Up();
+    bool isSubTutorial_Character_Select();
+    bool isSubTutorial_Mission();
+
+    // Shows the first page of `subTutorialKind`; another kind does nothing.
+    void startSubTutorial();
+    // The page functions: the next page of the kind, or false (and the hint
+    // over) past its last one.
+    bool nextSubTutorial_TS() { return nextSubTutorialPage(kTounamentSelect); }
+    bool nextSubTutorial_TP() { return nextSubTutorialPage(kTounamentParticipation); }
+    bool nextSubTutorial_GA() { return nextSubTutorialPage(kGoalArea); }
+    bool nextSubTutorial_BA() { return nextSubTutorialPage(kBondAlbum); }
+    bool nextSubTutorial_S() { return nextSubTutorialPage(kStatus); }
+    bool nextSubTutorial_SU() { return nextSubTutorialPage(kStageUp); }
+    bool nextSubTutorial_CLU() { return nextSubTutorialPage(kChLevelUp); }
+    bool nextSubTutorial_CSU() { return nextSubTutorialPage(kChSkilUp); }
+    bool nextSubTutorial_CS() { return nextSubTutorialPage(kCharacterSelect); }
+    bool nextSubTutorial_M() { return nextSubTutorialPage(kMission); }
+
+    int getSubTutorialKind() const { return _subTutorialKind; }
+    int getSubTutorialPage() const { return _subTutorialPage; }
+    // The key-value flag and the number of pages of a kind (0 to 9).
+    static const char* subTutorialFlag(int kind);
+    static int subTutorialPages(int kind);
+
+    std::string describeClass() const override { return "TutorialManager"; }
+
+private:
+    using StepAction = void (TutorialManager::*)();
+    static const std::array<StepAction, kLastMainStep + 1> kMainStepActions;
+
+    // The steps built so far; the step table names them in order.
+    void actionMS_impulse_1();
+    void actionMS_impulse_2();
+
+    // A window step: the window of `step` with `picture`, which runs `then`
+    // when tapped away.
+    void showMainWindow(int step, int picture, Action then);
+    // An instruction step: the strip with one line, opened and added.
+    NoticeWindow* showInstruction(const std::string& text);
+    // The tap of a window made by createDefaultWindow.
+    void windowTapped(NoticeWindow* window);
+    // A picture page of `file` ("tutorial_0N_%03d.png"): cut `index` of the
+    // six cuts a file holds, two across and three down.
+    void addPicture(NoticeWindow& window, const char* fileFormat, int index);
+
+    bool startSubTutorialOf(int kind);
+    bool nextSubTutorialPage(int kind);
+    void showSubPage(int kind, int page);
+    // The sideways rival of step 8; false when it cannot come (no card 119,
+    // or no course running).
+    bool bringInTutorialRival();
+
+    int _mainTutorialStep = -1;
+    int _subTutorialPage = -1;
+    int _subTutorialKind = -1;
+    hz::Handle<NoticeWindow> _tutorialWindow;
+    hz::Handle<NoticeWindow> _instructionWindow;
+    hz::Handle<hz::TouchListener> _modalListener;
+    bool _coverListening = false;
+    Action _windowTappedAction;
+};

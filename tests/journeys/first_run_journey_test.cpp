@@ -1,0 +1,115 @@
+// A new player's first run through the real game, its Java activity and the
+// game service: splash, title, download, the name, the terms and the privacy
+// policy, and the home screen with the main tutorial's welcome. Declining the
+// terms on the way starts the game again from the splash, which asks for the
+// name again. The journey taps what a player taps and steps until the screen
+// it waits for is there.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "Driver.h"
+#include "data/save/Global.h"
+#include "files/KeyValueStore.h"
+#include "scene/Director.h"
+#include "scenes/tutorial/TutorialManager.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+constexpr hz::Vec2 kAnywhere{160, 300};
+constexpr hz::Vec2 kNameBox{165, 284};
+constexpr hz::Vec2 kNameOk{160, 194};
+constexpr hz::Vec2 kAccept{228, 39};
+constexpr hz::Vec2 kDecline{92, 39};
+constexpr hz::Vec2 kWindow{160, 284};
+constexpr const char* kNamePrompt = "プレイヤー名を入力してください";
+constexpr const char* kTerms = "【サンプル】利用規約";
+constexpr const char* kPrivacy = "【サンプル】プライバシーポリシー";
+constexpr const char* kWelcome = "ころころランナーズへ";
+
+class FirstRunJourney : public ::testing::Test {
+protected:
+    void SetUp() override {
+        data = std::filesystem::temp_directory_path() / ("hz-first-run-" + std::to_string(getpid()));
+        std::filesystem::remove_all(data);
+        playtest::DriverOptions options;
+        options.host.dataDir = data.string();
+        options.host.packageDir = hz::test::contentPackagePath();
+        driver = std::make_unique<playtest::Driver>(options);
+        ASSERT_TRUE(driver->start()) << driver->error();
+    }
+    void TearDown() override {
+        driver.reset();
+        std::filesystem::remove_all(data);
+    }
+
+    // Steps a frame at a time until `holds`, for at most `seconds` of game time.
+    bool stepUntil(const std::function<bool()>& holds, int seconds) {
+        for (int frame = 0; frame < seconds * 60; ++frame) {
+            if (holds()) return true;
+            driver->frames(1);
+        }
+        return holds();
+    }
+    // The screen shows `text` and no scene change is under way.
+    bool shows(const char* text) { return !hz::Director::get().isInTransition() && driver->showsText(text); }
+    void press(hz::Vec2 at) {
+        driver->tap(at);
+        driver->frames(6);
+    }
+    // Splash, title and download, up to the name page.
+    void reachNamePage() {
+        ASSERT_TRUE(stepUntil([&] { return shows("Tap Start"); }, 10)) << "the title";
+        press(kAnywhere);
+        ASSERT_TRUE(stepUntil([&] { return shows(kNamePrompt); }, 120)) << "the name page after the download";
+    }
+    void typeName(const std::string& name) {
+        driver->tap(kNameBox);
+        const std::string typed = driver->execute("type " + name);
+        ASSERT_EQ(typed.rfind("{\"ok\":true", 0), 0u) << typed;
+        press(kNameOk);
+    }
+
+    std::filesystem::path data;
+    std::unique_ptr<playtest::Driver> driver;
+};
+
+TEST_F(FirstRunJourney, NewPlayerGivesANameAcceptsBothTextsAndIsWelcomedHome) {
+    ASSERT_NO_FATAL_FAILURE(reachNamePage());
+
+    // Declining the terms: back to the splash, and the name is asked again.
+    ASSERT_NO_FATAL_FAILURE(typeName("はじめて"));
+    ASSERT_TRUE(shows(kTerms));
+    press(kDecline);
+    ASSERT_TRUE(stepUntil([&] { return driver->treeJson().find("ipl.png") != std::string::npos; }, 5)) << "the splash";
+    ASSERT_NO_FATAL_FAILURE(reachNamePage());
+
+    // A name in Japanese with a character beyond the basic plane.
+    ASSERT_NO_FATAL_FAILURE(typeName("ひばり🏃さか"));
+    ASSERT_TRUE(shows(kTerms));
+    press(kAccept);
+    ASSERT_TRUE(shows(kPrivacy));
+    press(kAccept);
+
+    ASSERT_TRUE(stepUntil([&] { return shows(kWelcome); }, 5)) << "the home screen with the tutorial's welcome";
+    TutorialManager* tutorial = TutorialManager::getInstance();
+    EXPECT_TRUE(tutorial->isSelectedTutorial(0));
+    EXPECT_EQ(Global::getInstance()->getUserParam()->getUserName(), "ひばり🏃さか");
+    // No account and no tutorial progress are kept before the tutorial's gacha.
+    EXPECT_FALSE(hz::KeyValueStore::get().getBoolForKey(TutorialManager::kTutorialStartFlag));
+
+    // The welcome and the second window give way to the home screen.
+    press(kWindow);
+    EXPECT_TRUE(shows("全国制覇"));
+    press(kWindow);
+    EXPECT_FALSE(driver->showsText("全国制覇"));
+    EXPECT_TRUE(driver->showsText("Lv.1"));
+    const std::string stats = driver->statsJson();
+    EXPECT_NE(stats.find("HZ_Menu_M1"), std::string::npos) << stats;
+}
+
+}  // namespace

@@ -1,0 +1,291 @@
+// The fault runs: at each request the service is down, slow, answers
+// garbage, a cut-off or wrong-typed answer, or breaks off; the game is
+// killed between a request and its answer; the bridge cannot reach Java; a
+// late answer arrives. Each ends in the error window, and its retry succeeds
+// exactly once with nothing granted twice and nothing lost.
+#include <sys/stat.h>
+
+#include <thread>
+
+#include "LinkFixture.h"
+#include "data/backend/ZUZAzuvaveNotice.h"
+#include "data/master/JsonParse.h"
+
+namespace link_test {
+namespace {
+
+using backend::Fault;
+
+struct RequestCase {
+    int request;
+    const char* path;  // the request's name in the service's address
+    // Brings the device to where the request can be sent; returns its start.
+    std::function<std::function<bool()>(LinkFixture&)> prepare;
+};
+
+class FaultsTest : public LinkFixture {
+protected:
+    // Two accounts, the first one's invite, and this device logged in as the second.
+    std::string invite;
+    void twoAccounts() {
+        registerAccount();
+        invite = key(Manager::kInviteIdKey);
+        useDevice("b");
+        registerAccount();
+    }
+    JsonRow firstRow(int request, const std::function<bool()>& start) {
+        EXPECT_TRUE(runs(request, start));
+        RowTable rows = request == 8    ? JsonParse::serialDatas_jsonParser(answers.back())
+                        : request == 10 ? JsonParse::campaignDatas_jsonParser(answers.back())
+                                        : JsonParse::presentDatas_jsonParser(answers.back());
+        return rows.empty() ? JsonRow{} : rows.begin()->second;
+    }
+
+    std::vector<RequestCase> cases() {
+        auto self = this;
+        return {
+            {0, "userRegistration",
+             [](LinkFixture&) {
+                 return std::function<bool()>([] { return Manager::getInstance()->connect_user_registration(); });
+             }},
+            {1, "login",
+             [self](LinkFixture&) {
+                 self->registerAccount();
+                 return std::function<bool()>([] { return Manager::getInstance()->connect_user_login(); });
+             }},
+            {2, "logout",
+             [self](LinkFixture&) {
+                 self->registerAccount();
+                 return std::function<bool()>([] { return Manager::getInstance()->connect_user_logout(); });
+             }},
+            {3, "save_userData",
+             [self](LinkFixture&) {
+                 self->registerAccount();
+                 return std::function<bool()>([] { return Manager::getInstance()->connect_save_user_data(); });
+             }},
+            {4, "load_userData",
+             [self](LinkFixture&) {
+                 self->registerAccount();
+                 return std::function<bool()>([] { return Manager::getInstance()->connect_load_user_data(); });
+             }},
+            {5, "load_noticeDatas",
+             [](LinkFixture&) {
+                 return std::function<bool()>([] { return Manager::getInstance()->connect_load_notice_datas(); });
+             }},
+            {6, "search_userStatus",
+             [self](LinkFixture&) {
+                 self->registerAccount();
+                 std::string id = CredentialStore::get(CredentialStore::kUserId),
+                             code = CredentialStore::get(CredentialStore::kPassword);
+                 return std::function<bool()>(
+                     [id, code] { return Manager::getInstance()->connect_search_user_status(id, code); });
+             }},
+            {7, "update_userStatus",
+             [self](LinkFixture&) {
+                 self->registerAccount();
+                 return std::function<bool()>([] { return Manager::getInstance()->connect_update_user_status(true); });
+             }},
+            {8, "search_serialCode",
+             [self](LinkFixture&) {
+                 self->registerAccount();
+                 return std::function<bool()>(
+                     [] { return Manager::getInstance()->connect_search_serialCode("HIBA2026"); });
+             }},
+            {9, "save_serialCode",
+             [self](LinkFixture&) {
+                 self->registerAccount();
+                 JsonRow row =
+                     self->firstRow(8, [] { return Manager::getInstance()->connect_search_serialCode("HIBA2026"); });
+                 return std::function<bool()>([row] {
+                     return Manager::getInstance()->connect_save_serial_code(row.at("object_id"), "HIBA2026", 1, 0, 2,
+                                                                             500);
+                 });
+             }},
+            {10, "search_compaignID",
+             [self](LinkFixture&) {
+                 self->twoAccounts();
+                 return std::function<bool()>(
+                     [self] { return Manager::getInstance()->connect_search_campaignID(self->invite); });
+             }},
+            {11, "save_campaignID",
+             [self](LinkFixture&) {
+                 self->twoAccounts();
+                 JsonRow row = self->firstRow(
+                     10, [self] { return Manager::getInstance()->connect_search_campaignID(self->invite); });
+                 return std::function<bool()>([self, row] {
+                     return Manager::getInstance()->connect_save_campaignID(row.at("object_id"), self->invite, 1,
+                                                                            row.at("user_data_id"));
+                 });
+             }},
+            {12, "load_presentDatas",
+             [self](LinkFixture&) {
+                 self->registerAccount();
+                 return std::function<bool()>([] { return Manager::getInstance()->connect_load_presentDatas(); });
+             }},
+            {13, "save_presentData",
+             [self](LinkFixture&) {
+                 self->registerAccount();
+                 JsonRow row = self->firstRow(12, [] { return Manager::getInstance()->connect_load_presentDatas(); });
+                 return std::function<bool()>([row] {
+                     return Manager::getInstance()->connect_savePresentData(row.at("object_id"), row.at("user_data_id"),
+                                                                            1, 0, 100, true, "");
+                 });
+             }},
+            {14, "load_appState",
+             [](LinkFixture&) {
+                 return std::function<bool()>([] { return Manager::getInstance()->connect_load_appState(); });
+             }},
+            {15, "create_campaignID",
+             [self](LinkFixture&) {
+                 self->registerAccount();
+                 return std::function<bool()>([] { return Manager::getInstance()->connect_create_campaignID(); });
+             }},
+        };
+    }
+
+    // The request meets the fault once, shows `text`, and its retry finishes it once.
+    void faultThenRetry(const RequestCase& c, Fault fault, const char* text) {
+        SCOPED_TRACE(c.request);
+        std::function<bool()> start = c.prepare(*this);
+        if (::testing::Test::HasFatalFailure()) return;
+        service().injectFault(c.path, fault, 1);
+        const std::size_t before = finished.size();
+        ASSERT_TRUE(start());
+        EXPECT_TRUE(showsError(text));
+        EXPECT_EQ(finished.size(), before);
+        pressErrorButton();
+        EXPECT_TRUE(finishes(c.request));
+        drain();
+        EXPECT_EQ(finished.size(), before + 1);
+        if (c.request == 11) {
+            EXPECT_EQ(answers.back(), R"({"campaign_cnt":1})");  // counted once
+        }
+        client().reset();
+    }
+
+    void runAll(Fault fault, const char* text) {
+        for (const RequestCase& c : cases()) {
+            faultThenRetry(c, fault, text);
+            // Each request starts from a fresh service and devices.
+            restartEverything();
+        }
+    }
+
+    void restartEverything() {
+        drain();
+        Manager::purgeInstance();
+        BackendLink::stop();
+        fs::remove_all(folder / "device-a");
+        fs::remove_all(folder / "device-b");
+        useDevice("a");
+        ASSERT_TRUE(BackendLink::start(options));
+        attachClient();
+    }
+};
+
+TEST_F(FaultsTest, AServiceInMaintenanceShowsTheMaintenanceWindow) {
+    runAll({Fault::Kind::Unavailable}, Manager::kMaintenanceText);
+}
+
+TEST_F(FaultsTest, ASlowServiceTimesOutIntoTheRetry) {
+    runAll({Fault::Kind::Slow, std::chrono::milliseconds(2800)}, Manager::kCommunicationFailureText);
+}
+
+TEST_F(FaultsTest, GarbageIsNoAnswer) { runAll({Fault::Kind::Garbage}, Manager::kCommunicationFailureText); }
+
+TEST_F(FaultsTest, ACutOffAnswerIsNoAnswer) { runAll({Fault::Kind::Truncated}, Manager::kCommunicationFailureText); }
+
+TEST_F(FaultsTest, MembersOfTheWrongTypeAreNoAnswer) {
+    for (const RequestCase& c : cases()) {
+        if (c.request == 2) continue;  // its answer {} has no member to retype
+        faultThenRetry(c, {Fault::Kind::WrongTypes}, Manager::kCommunicationFailureText);
+        restartEverything();
+    }
+}
+
+TEST_F(FaultsTest, ALostAnswerIsRetried) { runAll({Fault::Kind::LostAnswer}, Manager::kCommunicationFailureText); }
+
+TEST_F(FaultsTest, AStoppedServiceIsRetriedWhenItIsBack) {
+    registerAccount();
+    const int port = service().port();
+    service().stop();
+    ASSERT_TRUE(client().connect_save_user_data());
+    EXPECT_TRUE(showsError(Manager::kCommunicationFailureText));
+    ASSERT_EQ(service().start(port), port);
+    pressErrorButton();
+    EXPECT_TRUE(finishes(3));
+}
+
+TEST_F(FaultsTest, AKillBetweenRequestAndAnswerLosesNothingAndGrantsNothingTwice) {
+    twoAccounts();
+    JsonRow row = firstRow(10, [&] { return client().connect_search_campaignID(invite); });
+    Global::getInstance()->getUserParam()->setUserName("after the kill");
+    ASSERT_TRUE(Global::getInstance()->localSave_user_datas());
+    const std::string saved = Global::getInstance()->blockText(SaveBlock::ud);
+    for (int request : {3, 11}) {
+        SCOPED_TRACE(request);
+        service().injectFault(request == 3 ? "save_userData" : "save_campaignID", {Fault::Kind::LostAnswer}, 1);
+        ASSERT_TRUE(request == 3 ? client().connect_save_user_data()
+                                 : client().connect_save_campaignID(row["object_id"], invite, 1, row["user_data_id"]));
+        drain();
+        // The game dies with the request done on the service and its answer
+        // lost; the next start logs in and the player goes on.
+        restart();
+        ASSERT_TRUE(runs(1, [&] { return client().connect_user_login(); }));
+        if (request == 3) {
+            ASSERT_TRUE(runs(3, [&] { return client().connect_save_user_data(); }));
+            ASSERT_TRUE(runs(4, [&] { return client().connect_load_user_data(); }));
+            EXPECT_EQ(Global::getInstance()->blockText(SaveBlock::ud), saved);
+        } else {
+            ASSERT_TRUE(runs(11, [&] {
+                return client().connect_save_campaignID(row["object_id"], invite, 1, row["user_data_id"]);
+            }));
+            EXPECT_EQ(answers.back(), R"({"campaign_cnt":1})");
+        }
+    }
+}
+
+TEST_F(FaultsTest, ARegistrationLostToAKillIsFoundAgain) {
+    service().injectFault("userRegistration", {Fault::Kind::LostAnswer}, 1);
+    ASSERT_TRUE(client().connect_user_registration());
+    EXPECT_TRUE(showsError(Manager::kCommunicationFailureText));
+    // The retry id survives the kill, readable by the player alone.
+    struct stat info {};
+    ASSERT_EQ(::stat((fs::path(options.dataDir) / "backend-retry").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    restart();
+    ASSERT_TRUE(runs(0, [&] { return client().connect_user_registration(); }));
+    EXPECT_FALSE(fs::exists(fs::path(options.dataDir) / "backend-retry"));
+    EXPECT_TRUE(runs(1, [&] { return client().connect_user_login(); }));
+}
+
+TEST_F(FaultsTest, ACallThatCannotReachJavaFailsIntoTheRetry) {
+    JavaVM* vm = NativeLauncher::getVM();
+    NativeLauncher::attachVM(nullptr);
+    ASSERT_TRUE(client().connect_load_appState());
+    EXPECT_TRUE(showsError(Manager::kCommunicationFailureText));
+    NativeLauncher::attachVM(vm);
+    pressErrorButton();
+    EXPECT_TRUE(finishes(14));
+    EXPECT_EQ(finished, std::vector<int>{14});
+}
+
+TEST_F(FaultsTest, ALateOrSecondAnswerIsDropped) {
+    // An answer nobody asked for, from a Java thread.
+    std::thread([] { ZUZAzuvaveNotice::setSuccessData(R"({"status_code":"0","present_time":"x"})"); }).join();
+    stepFrames(3);
+    EXPECT_TRUE(finished.empty());
+
+    // An abandoned request's answer arrives while the next one is in flight.
+    service().injectFault("load_noticeDatas", {Fault::Kind::Slow, std::chrono::milliseconds(500)}, 1);
+    ASSERT_TRUE(client().connect_load_notice_datas());
+    client().close();
+    ASSERT_TRUE(client().connect_load_appState());
+    EXPECT_TRUE(finishes(14));
+    drain();
+    EXPECT_EQ(finished, std::vector<int>{14});
+    EXPECT_EQ(ZUZAzuvaveNotice::awaiting(), 0u);
+}
+
+}  // namespace
+}  // namespace link_test

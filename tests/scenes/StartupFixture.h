@@ -1,0 +1,119 @@
+// The start-up screens' tests run on the built content: the package as the
+// application's folder, a fresh writable folder of their own, and the served
+// archives to copy into it (as a finished download would) or to serve.
+#pragma once
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "core/BackgroundWork.h"
+#include "core/MissingAssets.h"
+#include "data/backend/ZUZAzuvaveManager.h"
+#include "files/FileUtils.h"
+#include "files/KeyValueStore.h"
+#include "graphics/TextureCache.h"
+#include "support/EngineFixture.h"
+
+namespace startup_test {
+
+namespace fs = std::filesystem;
+
+class StartupFixture : public hz::test::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        const std::string built = hz::test::contentPackagePath();
+        if (built.empty() || !fs::exists(fs::path(built) / "hz_sys_10.png")) GTEST_SKIP() << "the content is not built";
+        package = fs::path(built);
+        served = package.parent_path() / "served";
+        root = fs::path(::testing::TempDir()) /
+               fmt::format("hz_startup_{}_{}", ::getpid(),
+                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root);
+        writable = root / "writable";
+        fs::create_directories(writable);
+        hz::FileUtils& files = hz::FileUtils::get();
+        oldPackage = files.getPackagePath();
+        oldWritable = files.getWritablePath();
+        files.setPackagePath(package.string() + "/");
+        files.setWritablePath(writable.string() + "/");
+        files.purgeCachedEntries();
+        hz::KeyValueStore::get().reset();
+        hz::MissingAssets::clear();
+        prepared = true;
+    }
+    void TearDown() override {
+        if (prepared) {
+            EXPECT_TRUE(hz::BackgroundWork::waitIdle(30));
+            hz::Director::get().reset();
+            ZUZAzuvaveManager::purgeInstance();
+            hz::TextureCache::get().removeAllTextures();
+            hz::FileUtils& files = hz::FileUtils::get();
+            files.setPackagePath(oldPackage);
+            files.setWritablePath(oldWritable);
+            files.purgeCachedEntries();
+            hz::KeyValueStore::get().reset();
+            hz::MissingAssets::clear();
+            fs::remove_all(root);
+        }
+        EngineFixture::TearDown();
+    }
+
+    // Copies the served archive `name` to where a download would have put it.
+    void installArchive(const std::string& name) {
+        fs::create_directories(writable / "data");
+        fs::copy_file(served / "data" / name, writable / "data" / name, fs::copy_options::overwrite_existing);
+    }
+
+    // Lets background work finish and steps, until `done` or `frames` frames.
+    bool pumpUntil(const std::function<bool()>& done, int frames = 600) {
+        for (int frame = 0; frame < frames; ++frame) {
+            if (done()) return true;
+            hz::BackgroundWork::waitIdle(30);
+            stepFrames(1);
+        }
+        return done();
+    }
+
+    ZUZAzuvaveManager* backend() { return ZUZAzuvaveManager::getInstance(); }
+    // Answers the request in flight as the service would. Without a JVM a
+    // request fails a frame after it is sent: answer it before that.
+    void answer(int request, const std::string& json) {
+        ASSERT_TRUE(backend()->getIsConnect());
+        ASSERT_EQ(backend()->getRequest(), request);
+        backend()->setSuccessData(json);
+    }
+    static std::string appState(const std::string& presentTime) {
+        return fmt::format(R"({{"status_code":"0","present_time":"{}","message":"","is_open_campaign":true}})",
+                           presentTime);
+    }
+    // Steps until request `request` is in flight (each step checked at once).
+    bool stepUntilRequest(int request, int frames = 600) {
+        for (int frame = 0; frame < frames; ++frame) {
+            if (backend()->getIsConnect() && backend()->getRequest() == request) return true;
+            hz::BackgroundWork::waitIdle(30);
+            stepFrames(1);
+        }
+        return false;
+    }
+    // The screen layer of the running scene, when it is a `T`.
+    template <class T>
+    T* runningScreen() {
+        hz::Scene* scene = hz::Director::get().getRunningScene();
+        if (!scene || hz::Director::get().isInTransition()) return nullptr;
+        for (const hz::Handle<hz::Node>& child : scene->getChildren())
+            if (T* screen = dynamic_cast<T*>(child.get())) return screen;
+        return nullptr;
+    }
+
+    fs::path package, served, root, writable;
+    std::string oldPackage, oldWritable;
+    bool prepared = false;
+};
+
+}  // namespace startup_test

@@ -1,0 +1,244 @@
+// The home screen's rules: nothing opens while a popup, a child screen or a
+// status-bar screen is open or once a scene change is queued; the faces keep
+// the party slots they show; the main tutorial switches the buttons off; the
+// bubble's tips; and a missing party is told and fetched again. Child screens
+// that the game cannot make yet are plain layers made by the test.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "StartupFixture.h"
+#include "data/backend/ZUZAzuvaveManager.h"
+#include "data/save/Global.h"
+#include "input/Menu.h"
+#include "input/MenuItem.h"
+#include "scene/Director.h"
+#include "scenes/home/HomeScene.h"
+#include "scenes/startup/DownloadScene.h"
+#include "scenes/tutorial/TutorialManager.h"
+#include "services/NendInterstitialModule.h"
+#include "text/Label.h"
+#include "ui/NoticeWindow.h"
+#include "ui/UserStatusWindow.h"
+
+namespace {
+
+using startup_test::StartupFixture;
+using Child = HomeScene::ChildScreen;
+
+// Buttons by the drop of their centre from the top of the screen (568).
+constexpr hz::Vec2 kAlbums{80, 568 - 110};
+constexpr hz::Vec2 kReactions{28, 568 - 110};
+constexpr hz::Vec2 kOptions{236, 568 - 110};
+constexpr hz::Vec2 kTournament{271, 568 - 162};
+constexpr hz::Vec2 kGacha{271, 568 - 306};
+constexpr hz::Vec2 kBubble{160, 28};
+constexpr hz::Vec2 kNoticeOk{160, 240};
+
+// A home screen whose child screens and destinations are plain nodes that
+// the test can close, each opening recorded.
+class TestHome : public HomeScene {
+public:
+    struct Opened {
+        Child which;
+        int userRecordId;
+    };
+    std::vector<Opened> opened;
+    std::vector<Callback> closers;
+    int destinations = 0;
+
+protected:
+    hz::Layer* createChildScreen(ChildScreen which, int userRecordId, Callback onClose) override {
+        opened.push_back({which, userRecordId});
+        closers.push_back(std::move(onClose));
+        return hz::Layer::create();
+    }
+    hz::Scene* createDestination(Destination) override {
+        ++destinations;
+        return hz::Scene::create();
+    }
+};
+
+class HomeSceneTest : public StartupFixture {
+protected:
+    void SetUp() override {
+        StartupFixture::SetUp();
+        if (IsSkipped()) return;
+        installArchive("json");
+        installArchive("system");
+        Global::getInstance()->localLoad_all_user_data();
+    }
+    void TearDown() override {
+        TutorialManager* tutorial = TutorialManager::getInstance();
+        while (tutorial->nextMainScene()) {
+        }
+        tutorial->removeEverything();
+        tutorial->modal_remove();
+        tutorial->leaveScreen();
+        StartupFixture::TearDown();
+    }
+
+    TestHome* openHome(bool withParty = true) {
+        if (withParty) Global::getInstance()->loadUserData();
+        hz::Scene* scene = hz::Scene::create();
+        home = hz::create<TestHome>();
+        scene->addChild(home);
+        runScene(scene);
+        stepFrames(2);
+        return home;
+    }
+    void press(hz::Vec2 at) { tap(at.x, at.y); }
+    UserParty* party() { return Global::getInstance()->getUserParam()->getUserParty(); }
+    static bool enabled(hz::Node* item) { return static_cast<hz::MenuItem*>(item)->isEnabled(); }
+
+    TestHome* home = nullptr;
+};
+
+TEST_F(HomeSceneTest, NothingOpensWhileAScreenIsOpenOrAChangeIsQueued) {
+    openHome();
+    press(kAlbums);
+    ASSERT_EQ(home->opened.size(), 1u);
+    EXPECT_EQ(home->opened[0].which, Child::Albums);
+    EXPECT_NE(home->getChildScreen(Child::Albums), nullptr);
+    EXPECT_FALSE(home->getMainMenu()->isEnabled());
+    EXPECT_FALSE(home->getFaceMenu()->isEnabled());
+
+    // Even with the menus on, the screen refuses while one of its screens is open.
+    home->getMainMenu()->setEnabled(true);
+    home->getFaceMenu()->setEnabled(true);
+    for (hz::Vec2 button : {kAlbums, kReactions, kOptions, kGacha, kTournament, kBubble}) press(button);
+    EXPECT_EQ(home->opened.size(), 1u);
+    EXPECT_EQ(home->destinations, 0);
+    const std::string tip = home->getSerifLabel()->getString();
+
+    home->closers[0]();
+    EXPECT_EQ(home->getChildScreen(Child::Albums), nullptr);
+    EXPECT_TRUE(home->getMainMenu()->isEnabled());
+
+    // A status-bar screen holds the buttons too.
+    home->getUserStatusWindow()->setIsAction(true);
+    press(kOptions);
+    EXPECT_EQ(home->opened.size(), 1u);
+    home->getUserStatusWindow()->setIsAction(false);
+    press(kOptions);
+    ASSERT_EQ(home->opened.size(), 2u);
+    EXPECT_EQ(home->opened[1].which, Child::Options);
+    home->closers[1]();
+
+    // The tournament queues its change once, however often it is tapped.
+    press(kTournament);
+    press(kTournament);
+    press(kGacha);
+    EXPECT_EQ(home->destinations, 1);
+    EXPECT_TRUE(home->isLeaving());
+    EXPECT_EQ(home->opened.size(), 2u);
+}
+
+TEST_F(HomeSceneTest, FacesOpenTheSlotTheyShowWhenThePartyHasAGap) {
+    Global::getInstance()->loadUserData();
+    const int third = party()->getMember(3);
+    party()->setMember(2, 0);
+    openHome(false);
+    EXPECT_EQ(home->getFaceSlots(), (std::vector<int>{1, 3, 4, 5}));
+
+    // The second face, at x 130, shows slot 3.
+    press({130, 80});
+    ASSERT_EQ(home->opened.size(), 1u);
+    EXPECT_EQ(home->opened[0].which, Child::Character);
+    EXPECT_EQ(home->opened[0].userRecordId, third);
+    EXPECT_TRUE(home->getUserStatusWindow()->getChildByTag(UserStatusWindow::kTicketTag) == nullptr ||
+                !home->getUserStatusWindow()->getChildByTag(UserStatusWindow::kTicketTag)->isVisible())
+        << "the ticket bar hides behind the character screen";
+    home->closers[0]();
+    EXPECT_TRUE(home->getMainMenu()->isEnabled());
+}
+
+TEST_F(HomeSceneTest, LeaderPortraitAnswersOnlyBelowItsTopRows) {
+    openHome();
+    press({60, 568 - 140});  // the upper 150 points: nothing
+    EXPECT_TRUE(home->opened.empty());
+    press({60, 568 - 200});
+    ASSERT_EQ(home->opened.size(), 1u);
+    EXPECT_EQ(home->opened[0].userRecordId, party()->getMember(0));
+}
+
+TEST_F(HomeSceneTest, MainTutorialSwitchesTheButtonsOffAndAdoptsTheTutorial) {
+    TutorialManager* tutorial = TutorialManager::getInstance();
+    tutorial->startMainTutorial();
+    openHome();
+    EXPECT_EQ(tutorial->getParent(), home);
+    EXPECT_NE(ZUZAzuvaveManager::getInstance()->getParent(), home) << "the backend stays out of the tutorial";
+    for (const hz::Handle<hz::Node>& item : home->getMainMenu()->getChildren()) EXPECT_FALSE(enabled(item));
+    const auto& faces = home->getFaceMenu()->getChildren();
+    ASSERT_EQ(faces.size(), 6u);  // the bubble and five faces
+    EXPECT_TRUE(enabled(faces.front()));
+    for (std::size_t i = 1; i < faces.size(); ++i) EXPECT_FALSE(enabled(faces[i]));
+
+    // The bubble's line stays while the tutorial runs, however long it waits.
+    const std::string first = home->getSerifLabel()->getString();
+    stepFrames(400);
+    EXPECT_EQ(home->getSerifLabel()->getString(), first);
+}
+
+TEST_F(HomeSceneTest, BubbleChangesItsTipEvery180FramesOutsideTheTutorial) {
+    openHome();
+    ASSERT_GT(home->getSerifLines().size(), 1u);
+    EXPECT_EQ(home->getSerifLabel()->getString(), home->getSerifLines().front());
+    EXPECT_NE(ZUZAzuvaveManager::getInstance()->getParent(), nullptr);
+    EXPECT_EQ(ZUZAzuvaveManager::getInstance()->getParent(), home);
+
+    // The tip drawn is (lrand48() mod 1000) mod the number of tips.
+    srand48(20260105);
+    std::vector<std::string> drawn;
+    for (int i = 0; i < 2; ++i)
+        drawn.push_back(home->getSerifLines()[std::size_t(lrand48() % 1000) % home->getSerifLines().size()]);
+    srand48(20260105);
+    const std::string before = home->getSerifLabel()->getString();
+    stepFrames(180 - 4);  // three updates have run: the one that enters the scene, then two
+    EXPECT_EQ(home->getSerifLabel()->getString(), before);
+    stepFrames(1);
+    EXPECT_EQ(home->getSerifLabel()->getString(), drawn[0]);
+    // A tap changes it at once and starts the count again.
+    stepFrames(100);
+    press(kBubble);
+    EXPECT_EQ(home->getSerifLabel()->getString(), drawn[1]);
+}
+
+TEST_F(HomeSceneTest, CampaignButtonShowsOnlyWhileTheCampaignIsOpen) {
+    for (bool open : {false, true}) {
+        ZUZAzuvaveManager::getInstance()->setIsOpenSerial(open);
+        openHome();
+        const auto& items = home->getMainMenu()->getChildren();
+        int hidden = 0;
+        for (const hz::Handle<hz::Node>& item : items) hidden += item->isVisible() ? 0 : 1;
+        EXPECT_EQ(hidden, open ? 0 : 1) << open;
+        press({184, 568 - 110});
+        EXPECT_EQ(home->opened.size(), open ? 1u : 0u) << open;
+    }
+}
+
+TEST_F(HomeSceneTest, NameTagStandsFurtherLeftForLongerNames) {
+    EXPECT_EQ(HomeScene::nameTagX(""), 233);
+    EXPECT_EQ(HomeScene::nameTagX("あかり"), 233);
+    EXPECT_EQ(HomeScene::nameTagX("ひなた"), 233);
+    EXPECT_EQ(HomeScene::nameTagX("日向あか"), 218);
+    EXPECT_EQ(HomeScene::nameTagX("日向あかりん"), 198);
+}
+
+TEST_F(HomeSceneTest, MissingPartyIsToldThenTheDataIsFetchedAgain) {
+    hz::NendInterstitialModule::clearRecord();
+    openHome(false);
+    ASSERT_NE(home->getFailureNotice(), nullptr);
+    EXPECT_EQ(ZUZAzuvaveManager::getInstance()->getParent(), home) << "the backend is adopted in any case";
+    ASSERT_EQ(hz::NendInterstitialModule::recordedCalls().size(), 1u);
+    EXPECT_EQ(hz::NendInterstitialModule::recordedCalls()[0].kind, "create");
+    press(kAlbums);
+    EXPECT_TRUE(home->opened.empty()) << "the notice holds the buttons";
+    stepFrames(4);
+    press(kNoticeOk);
+    ASSERT_TRUE(pumpUntil([&] { return runningScreen<DownloadScene>() != nullptr; }));
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+// The loading screen pushed over a scene: it counts the pictures in, shows
+// the count before each arrival on its bar, runs its completion once and
+// gives the screen back to the scene below.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "StartupFixture.h"
+#include "graphics/ProgressTimer.h"
+#include "graphics/TextureCache.h"
+#include "scene/Director.h"
+#include "scenes/startup/LoadingScene.h"
+
+namespace {
+
+using startup_test::StartupFixture;
+
+class LoadingSceneTest : public StartupFixture {};
+
+TEST_F(LoadingSceneTest, CountsThePicturesInAndPopsOnTheLast) {
+    installArchive("system");
+    struct Case {
+        const char* name;
+        std::vector<std::string> paths;
+        std::set<float> barShows;  // the bar before each arrival
+    };
+    const Case cases[] = {
+        {"four pictures",
+         {"system/obj_race_01.png", "system/obj_race_02.png", "system/hz_sys_08.png", "system/win_sta_01.png"},
+         {0, 25, 50, 75}},
+        {"one picture", {"system/obj_race_01.png"}, {0}},
+        {"missing ones count too", {"system/none_such.png", "nowhere/none.png"}, {0, 50}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hz::Scene* below = runScene();
+        hz::Handle<LoadingScene> loading(LoadingScene::create());
+        int completions = 0;
+        bool ranOnTop = false;
+        ASSERT_TRUE(loading->start_global_imageLoad(c.paths, [&] {
+            ++completions;
+            ranOnTop = hz::Director::get().getRunningScene() == loading.get();
+        }));
+        EXPECT_EQ(loading->getTextureCount(), int(c.paths.size()));
+        hz::Director::get().pushScene(loading);
+        stepFrames(1);
+        ASSERT_EQ(hz::Director::get().getRunningScene(), loading.get());
+
+        std::set<float> shown;
+        ASSERT_TRUE(pumpUntil([&] {
+            if (loading->getLoadedCount() > 0) {
+                float expected = float(loading->getLoadedCount() - 1) / float(c.paths.size()) * 100;
+                EXPECT_FLOAT_EQ(loading->getProgressBar()->getPercentage(), expected);
+                shown.insert(loading->getProgressBar()->getPercentage());
+            }
+            return hz::Director::get().getRunningScene() == below;
+        }));
+        EXPECT_EQ(completions, 1);
+        EXPECT_TRUE(ranOnTop) << "the completion runs before the scene gives way";
+        EXPECT_EQ(loading->getLoadedCount(), int(c.paths.size()));
+        EXPECT_EQ(loading->getProgressBar()->getPercentage(), *c.barShows.rbegin()) << "never 100";
+        EXPECT_TRUE(shown.size() <= c.barShows.size());
+        for (float value : shown) EXPECT_TRUE(c.barShows.count(value)) << value;
+        stepFrames(3);
+        EXPECT_EQ(completions, 1);
+    }
+}
+
+TEST_F(LoadingSceneTest, AnEmptyListAsksForNothing) {
+    runScene();
+    LoadingScene* loading = LoadingScene::create();
+    bool completed = false;
+    EXPECT_FALSE(loading->start_global_imageLoad({}, [&] { completed = true; }));
+    EXPECT_EQ(hz::TextureCache::get().pendingLoads(), 0u);
+    stepFrames(3);
+    EXPECT_FALSE(completed);
+}
+
+TEST_F(LoadingSceneTest, LeavesNoBackdropBehindOnceGone) {
+    installArchive("system");
+    hz::Scene* below = runScene();
+    {
+        hz::Handle<LoadingScene> loading(LoadingScene::create());
+        ASSERT_NE(hz::TextureCache::get().getTextureForKey("hz_sys_10.png"), nullptr);
+        ASSERT_TRUE(loading->start_global_imageLoad({"system/obj_race_01.png"}, nullptr));
+        hz::Director::get().pushScene(loading);
+        stepFrames(1);
+        ASSERT_TRUE(pumpUntil([&] { return hz::Director::get().getRunningScene() == below; }));
+    }
+    stepFrames(2);
+    EXPECT_EQ(hz::TextureCache::get().getTextureForKey("hz_sys_10.png"), nullptr);
+    EXPECT_EQ(hz::TextureCache::get().getTextureForKey("ch_sd_001.png"), nullptr);
+    EXPECT_NE(hz::TextureCache::get().getTextureForKey("system/obj_race_01.png"), nullptr) << "what it loaded stays";
+}
+
+}  // namespace

@@ -1,0 +1,264 @@
+#include "People.h"
+
+#include <cairo.h>
+#include <fmt/format.h>
+#include <glib.h>
+#include <librsvg/rsvg.h>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <set>
+#include <thread>
+
+#include "ContactSheet.h"
+#include "PeopleArt.h"
+#include "PeopleCutIns.h"
+#include "PeopleSources.h"
+
+namespace pack {
+namespace fs = std::filesystem;
+
+namespace {
+
+using people::Picture;
+
+// The sheet of a person's cut-ins sits beside the run sheets.
+constexpr const char* kCutInSheet = "chara/{}.png";
+constexpr const char* kCutInFile = "spriteAnime/{}.ssbp";
+// School badges of the album viewer, drawn with the schools' emblems.
+constexpr const char* kBadges = "face/icon_face_h_000.png";
+
+struct GObjectUnref {
+    void operator()(gpointer object) const { g_object_unref(object); }
+};
+struct SurfaceDestroy {
+    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+};
+struct ContextDestroy {
+    void operator()(cairo_t* cr) const { cairo_destroy(cr); }
+};
+
+std::string takeMessage(GError* error) {
+    std::string message = error ? error->message : "unknown error";
+    if (error) g_error_free(error);
+    return message;
+}
+
+// Renders a picture's SVG at its size and encodes it as PNG.
+std::string render(const Picture& picture) {
+    GError* error = nullptr;
+    std::unique_ptr<RsvgHandle, GObjectUnref> handle(
+        rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(picture.svg.data()), picture.svg.size(), &error));
+    if (!handle) throw PackError(fmt::format("{}: the drawing does not parse: {}", picture.path, takeMessage(error)));
+    rsvg_handle_set_dpi(handle.get(), 96);
+    std::unique_ptr<cairo_surface_t, SurfaceDestroy> surface(
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, picture.width, picture.height));
+    {
+        std::unique_ptr<cairo_t, ContextDestroy> cr(cairo_create(surface.get()));
+        RsvgRectangle viewport{0, 0, double(picture.width), double(picture.height)};
+        if (!rsvg_handle_render_document(handle.get(), cr.get(), &viewport, &error))
+            throw PackError(fmt::format("{}: cannot render: {}", picture.path, takeMessage(error)));
+    }
+    cairo_surface_flush(surface.get());
+    std::string png;
+    auto append = [](void* closure, const unsigned char* data, unsigned int length) {
+        static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+        return CAIRO_STATUS_SUCCESS;
+    };
+    if (cairo_surface_write_to_png_stream(surface.get(), append, &png) != CAIRO_STATUS_SUCCESS)
+        throw PackError(fmt::format("{}: cannot encode the PNG", picture.path));
+    return png;
+}
+
+void renderAll(std::vector<Picture>& pictures, unsigned jobs) {
+    std::vector<std::string> errors(pictures.size());
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < pictures.size();) {
+            try {
+                pictures[i].png = render(pictures[i]);
+            } catch (const std::exception& error) {
+                errors[i] = error.what();
+            }
+        }
+    };
+    if (jobs == 0) jobs = std::max(1u, std::thread::hardware_concurrency());
+    jobs = std::min<unsigned>(jobs, static_cast<unsigned>(std::max<std::size_t>(pictures.size(), 1)));
+    std::vector<std::thread> threads;
+    for (unsigned t = 1; t < jobs; ++t) threads.emplace_back(work);
+    work();
+    for (std::thread& thread : threads) thread.join();
+    for (const std::string& error : errors)
+        if (!error.empty()) throw PackError(error);
+}
+
+// Every picture the master data names, planned once each: a name asked for
+// twice must mean the same picture.
+class Plan {
+public:
+    Plan(const people::RunnerParts& parts, const people::LookSources& looks, const people::MasterRows& rows)
+        : _artist(parts, looks), _rows(rows) {
+        for (const auto& [id, row] : rows.people) {
+            int school = looks.schools.begin()->first;
+            for (const people::CardRow& card : rows.cards) {
+                if (card.person == id) {
+                    school = card.school;
+                    break;
+                }
+            }
+            _people.emplace(id, people::resolvePerson(parts, looks, row, school));
+        }
+        for (const auto& reaction : rows.reactions) _balloons.emplace(reaction.cell, reaction.type);
+    }
+
+    std::vector<Picture> pictures(std::vector<PeopleFile>& cutIns) {
+        std::map<int, int> variants;  // person to the cards of theirs seen so far
+        std::map<std::string, std::vector<people::FaceCell>> faceSheets;
+        std::map<std::string, std::set<int>> homeSheets;
+        for (const people::CardRow& card : _rows.cards) {
+            const people::Person& person = who(card);
+            const int variant = variants[card.person]++;
+            const std::string where = fmt::format("card {}", card.id);
+            const std::string of = std::to_string(person.id);
+            if (claim(card.run, "run " + of, where)) add(_artist.runSheet(card.run, person));
+            const std::string reaction = card.run.substr(0, card.run.size() - 4) + "_reaction.png";
+            if (claim(reaction, "reaction " + of, where)) add(_artist.reactionSheet(reaction, person, _balloons));
+            if (claim(card.stand, "stand " + std::to_string(card.id), where))
+                add(_artist.stand(card.stand, person, card.rarity, variant));
+            auto [owner, fresh] = _faceOwners.emplace(std::make_pair(card.face, card.faceIndex), card.id);
+            if (!fresh)
+                throw PackError(fmt::format("master data: cards {} and {} share face {} of {}", owner->second, card.id,
+                                            card.faceIndex, card.face));
+            faceSheets[card.face].push_back({card.faceIndex, &person, card.rarity, variant});
+            homeSheets[card.homeFace].insert(person.id);
+            const std::string sheet = fmt::format(kCutInSheet, card.cutIn);
+            if (claim(sheet, "cut-in " + of, where)) {
+                add(_artist.cutInSheet(sheet, person));
+                std::string why;
+                std::vector<std::uint8_t> bytes = people::cutInAnimations(card.cutIn, sheet).serialise(why);
+                if (bytes.empty()) throw PackError(fmt::format("{}: {}", fmt::format(kCutInFile, card.cutIn), why));
+                cutIns.push_back(
+                    {fmt::format(kCutInFile, card.cutIn), std::string(bytes.begin(), bytes.end()), 0, 0, {}});
+            }
+        }
+        for (const auto& [path, cells] : faceSheets) {
+            claim(path, "faces", "the face icons");
+            add(_artist.faceSheet(path, cells));
+        }
+        for (const auto& [path, ids] : homeSheets) {
+            claim(path, "home faces", "the home faces");
+            std::vector<const people::Person*> list;
+            for (int id : ids) list.push_back(&_people.at(id));
+            add(_artist.homeFaces(path, list));
+        }
+        for (const auto& [id, person] : _people) {
+            const std::string& path = _rows.people.at(id).raceFace;
+            if (claim(path, "race face " + std::to_string(id), fmt::format("person {}", id)))
+                add(_artist.raceFace(path, person));
+        }
+        std::map<int, const people::Person*> bySchool;
+        for (const auto& [id, person] : _people) bySchool.emplace(person.school, &person);
+        std::vector<const people::Person*> schools;
+        for (const auto& [school, person] : bySchool) schools.push_back(person);
+        if (claim(kBadges, "badges", "the school badges")) add(_artist.badges(kBadges, schools));
+        return std::move(_pictures);
+    }
+
+private:
+    const people::Person& who(const people::CardRow& card) const {
+        auto found = _people.find(card.person);
+        if (found == _people.end())
+            throw PackError(fmt::format("master data: card {} is of person {}, who has no row", card.id, card.person));
+        return found->second;
+    }
+
+    // True the first time `path` is asked for; a second ask by another owner is a fault.
+    bool claim(const std::string& path, const std::string& owner, const std::string& by) {
+        if (path.empty() || path.front() == '/' || path.find("..") != std::string::npos || !path.ends_with(".png"))
+            throw PackError(fmt::format("master data: {} names the picture \"{}\", not a .png path", by, path));
+        auto [at, fresh] = _owners.emplace(path, std::make_pair(owner, by));
+        if (!fresh && at->second.first != owner)
+            throw PackError(fmt::format("master data: {} and {} both name \"{}\" for different pictures",
+                                        at->second.second, by, path));
+        return fresh;
+    }
+
+    void add(Picture picture) { _pictures.push_back(std::move(picture)); }
+
+    people::Artist _artist;
+    const people::MasterRows& _rows;
+    std::map<int, people::Person> _people;
+    std::map<int, int> _balloons;                                        // cell to reaction type
+    std::map<std::string, std::pair<std::string, std::string>> _owners;  // path to what it is and who asked
+    std::map<std::pair<std::string, int>, int> _faceOwners;              // face sheet and cell to its card
+    std::vector<Picture> _pictures;
+};
+
+}  // namespace
+
+std::vector<PeopleFile> buildPeople(const fs::path& content, const MasterFiles& master, unsigned jobs) {
+    const fs::path folder = content / "people";
+    const people::RunnerParts parts = people::readRunnerParts(folder / "runner.svg");
+    const people::LookSources looks = people::readLooks(folder / "people.json", parts);
+    const people::MasterRows rows = people::readMasterRows(master);
+
+    std::vector<PeopleFile> files;
+    std::vector<Picture> pictures = Plan(parts, looks, rows).pictures(files);
+    renderAll(pictures, jobs);
+    for (Picture& picture : pictures)
+        files.push_back({picture.path, std::move(picture.png), picture.width, picture.height, std::move(picture.cuts)});
+    std::sort(files.begin(), files.end(), [](const PeopleFile& a, const PeopleFile& b) { return a.path < b.path; });
+    return files;
+}
+
+void packPeople(const fs::path& content, unsigned jobs, std::map<std::string, std::string>& outputs,
+                std::map<std::string, ArchiveEntries>& archives, std::vector<std::string>& faults) {
+    std::error_code error;
+    if (!fs::is_directory(content / "people", error)) return;
+    auto json = archives.find("json");
+    if (json == archives.end()) {
+        // Without master data there is nothing to draw; its own fault says why.
+        if (faults.empty())
+            faults.push_back(fmt::format("{}: no master data to draw the cards from", (content / "people").string()));
+        return;
+    }
+    std::vector<PeopleFile> files;
+    try {
+        files = buildPeople(content, json->second, jobs);
+    } catch (const PackError& fault) {
+        faults.push_back(fault.what());
+        return;
+    }
+    std::vector<RenderedSheet> sheets;
+    auto put = [&](const std::string& path, const std::string& bytes) {
+        const bool fresh = outputs.emplace(path, bytes).second;
+        if (!fresh) faults.push_back(fmt::format("{}: made both by a sheet and for the people", path));
+        return fresh;
+    };
+    for (PeopleFile& file : files) {
+        if (file.path.ends_with(".ssbp")) {
+            put("package/" + file.path, file.bytes);
+            continue;
+        }
+        const std::size_t slash = file.path.find('/');
+        if (slash == std::string::npos) {
+            put("package/" + file.path, file.bytes);
+        } else {
+            const std::string archive = file.path.substr(0, slash);
+            if (put(fmt::format("unpacked/{}/{}", archive, file.path), file.bytes))
+                archives[archive][file.path] = file.bytes;
+        }
+        Sheet sheet;
+        sheet.source = fs::path(file.path).replace_extension(".svg");
+        sheet.width = file.width;
+        sheet.height = file.height;
+        sheet.cuts = std::move(file.cuts);
+        sheets.push_back({std::move(sheet), std::move(file.bytes)});
+    }
+    std::map<std::string, std::string> contacts;
+    addContactSheets(sheets, jobs, contacts, faults);
+    for (auto& [path, bytes] : contacts) put(path, bytes);
+}
+
+}  // namespace pack
