@@ -4,6 +4,7 @@
 // player's, and the blocking HTTP helper works from a worker thread.
 #include <sys/stat.h>
 
+#include <chrono>
 #include <fstream>
 #include <thread>
 
@@ -186,7 +187,14 @@ TEST_F(BridgeTest, TheBlockingHelperSendsFromAWorkerThread) {
         helper->httpSend(request);
         kind = helper->responseCheck(helper->getResponse(), nullptr, false);
     });
-    EXPECT_TRUE(stepUntil([&] { return kind.load() >= 0; }));
+    // The worker needs the game thread to go on until it has its answer, so the
+    // wait is bounded by wall time, not frames: a loaded machine is slow, not wrong.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (kind.load() < 0 && std::chrono::steady_clock::now() < deadline) {
+        stepFrames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_GE(kind.load(), 0) << "the worker had no answer in time";
     worker.join();
     EXPECT_EQ(kind.load(), HttpClientManager::kNotJson);  // a picture, fetched whole
     HttpClientManager::releaseInstance();
