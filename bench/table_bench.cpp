@@ -41,9 +41,9 @@ hz::Sprite* block(hz::Size size, hz::Color3B color) {
 
 class Rows : public hz::TableViewDataSource {
 public:
-    long numberOfCells(hz::TableView*) override { return kCells; }
-    hz::Size cellSizeForIndex(hz::TableView*, long) override { return kCellSize; }
-    hz::TableViewCell* cellAtIndex(hz::TableView*, long index) override {
+    long numberOfCellsInTableView(hz::TableView*) override { return kCells; }
+    hz::Size cellSizeForTable(hz::TableView*, long) override { return kCellSize; }
+    hz::TableViewCell* tableCellAtIndex(hz::TableView*, long index) override {
         hz::TableViewCell* cell = hz::TableViewCell::create();
         hz::Sprite* background = block(kCellSize, index % 2 ? hz::Color3B{255, 255, 255} : hz::Color3B{166, 166, 166});
         background->setAnchorPoint(hz::Vec2(0, 0));

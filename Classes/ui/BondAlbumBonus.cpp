@@ -3,7 +3,13 @@
 #include <algorithm>
 
 #include "animation/Actions.h"
+#include "data/master/BondAlbum.h"
+#include "data/master/JsonParse.h"
+#include "data/player/UserBondAlbum.h"
+#include "data/player/UserParameter.h"
+#include "data/save/Global.h"
 #include "graphics/Sprite.h"
+#include "race/Character.h"
 #include "ui/AudioManager.h"
 #include "ui/NumberSprite.h"
 #include "ui/ScreenParts.h"
@@ -11,6 +17,7 @@
 
 namespace {
 constexpr const char* kSheet = "system/obj_race_02.png";
+constexpr const char* kAlbumMaster = "json/datas/json_bond_album_datas.json";
 constexpr hz::Vec2 kCentre{160, 304};
 constexpr int kAlbumOrder = 1000001;
 constexpr int kFrontOrder = 1000002;
@@ -66,6 +73,30 @@ void BondAlbumBonus::entryBondAlbum(std::string_view imagePath, hz::Rect sourceR
     picture->setPosition(kCentre);
     picture->setLocalZOrder(kAlbumOrder);
     _albums.push_back({picture, bonus});
+}
+
+int BondAlbumBonus::entryRacerAlbums(const Character& lead) {
+    UserParameter* user = Global::getInstance()->getUserParam();
+    if (!user || !lead.getChParam()) return 0;
+    std::vector<hz::Handle<BondAlbum>> kept;
+    for (const auto& [id, row] :
+         JsonParse::bondAlbum_jsonParser(JsonParse::loadZipJsonFile(kAlbumMaster, JsonParse::kMasterArchive))) {
+        BondAlbum* album = BondAlbum::parseMapData(row);
+        if (album && album->getPropertyChIndex() == lead.nameIndex()) kept.emplace_back(album);
+    }
+    int total = 0;
+    for (const Character* behind = lead.getBackCharacter(); behind && behind->getChParam();
+         behind = behind->getBackCharacter()) {
+        for (const BondAlbum* album : kept) {
+            if (album->getCombinationChIndex() != behind->nameIndex()) continue;
+            const UserBondAlbum* owned = user->searchUserBondAlbum(album->getAlbumID());
+            if (!owned) continue;
+            const int value = owned->getLevelRevRecoveryValue(album);
+            entryBondAlbum(album->getFilePath(), album->getSrc(), value);
+            total += value;
+        }
+    }
+    return total;
 }
 
 void BondAlbumBonus::startAnimation(int, bool show) {

@@ -17,6 +17,7 @@ namespace hz {
 class Sprite;
 }
 class SkilCutIn;
+class Character;
 
 class BondAlbumBonus : public Effect {
 public:
@@ -33,6 +34,11 @@ public:
 
     // Registers a picture (a cut of "folder/name.png" from its archive) with its bonus value.
     void entryBondAlbum(std::string_view imagePath, hz::Rect sourceRect, int bonus);
+    // Registers the owned albums that pair `lead` with the racers behind it,
+    // nearest first, stopping at the first without a card record: in album
+    // order, each album of the lead's person whose second person is that
+    // racer's, worth its level's recovery. Returns the sum of their values.
+    int entryRacerAlbums(const Character& lead);
     // Starts the presentation; with `show` false the banner and the counter
     // stay hidden. With nothing registered it has ended at once.
     void startAnimation(int n, bool show);

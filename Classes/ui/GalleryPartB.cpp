@@ -5,10 +5,16 @@
 #include <memory>
 #include <vector>
 
+#include "data/master/CharacterParameter.h"
+#include "data/master/JsonParse.h"
+#include "data/player/CharacterUserParameter.h"
+#include "data/player/UserBondAlbum.h"
+#include "data/player/UserParameter.h"
 #include "data/save/Global.h"
 #include "graphics/Sprite.h"
 #include "graphics/TextureCache.h"
 #include "input/MenuItem.h"
+#include "race/Character.h"
 #include "ui/BondAlbumBonus.h"
 #include "ui/CountDown.h"
 #include "ui/Indicator.h"
@@ -19,8 +25,10 @@
 #include "ui/SimpleToast.h"
 #include "ui/SkilCutIn.h"
 #include "ui/Skin.h"
+#include "ui/SpecialSkilCutIn.h"
 #include "ui/ToolkitGallery.h"
 #include "ui/UserStatusWindow.h"
+#include "ui/WarningNotice.h"
 
 namespace {
 constexpr const char* kRaceSheet = "system/obj_race_02.png";
@@ -176,6 +184,66 @@ void buildBondAlbum(ToolkitGallery& gallery) {
             0, "gallery.owner");
     });
 }
+
+// The line at 30 degrees, and a mark at each edge.
+void buildWarning(ToolkitGallery& gallery) {
+    caption(gallery, "WarningNotice: line 30°, marks");
+    gallery.addChild(WarningNotice::createWithParam(30, DISPLAY_DIRECTION::TOP, WarningNotice::kLine));
+    for (DISPLAY_DIRECTION edge :
+         {DISPLAY_DIRECTION::TOP, DISPLAY_DIRECTION::BOTTOM, DISPLAY_DIRECTION::LEFT, DISPLAY_DIRECTION::RIGHT})
+        gallery.addChild(WarningNotice::createWithParam(0, edge, WarningNotice::kMark));
+}
+
+// A racer of card 1 at a third of its stamina, with cards 9 and 16 behind
+// it; the player owns every album, so those pairing person 1 with 9 (and
+// then with 16) are shown and restore stamina.
+void buildSpecialCutIn(ToolkitGallery& gallery) {
+    caption(gallery, "SpecialSkilCutIn: card 1, 9 and 16 behind");
+    hz::Label* state = addLabel(gallery, "", 26, {160, 90});
+    RowTable cards = JsonParse::character_jsonParser(
+        JsonParse::loadZipJsonFile("json/datas/json_character_datas.json", JsonParse::kMasterArchive));
+    auto racer = [&cards](int cardId) -> Character* {
+        auto row = cards.find(cardId);
+        CharacterParameter* master = row == cards.end() ? nullptr : CharacterParameter::parseMapData(row->second);
+        if (!master) return nullptr;
+        CharacterUserParameter* owned = CharacterUserParameter::create();
+        owned->setDrawStaminaMax(float(master->getStaminaMax()));
+        owned->setDrawStamina(float(master->getStaminaMax()) / 3);
+        master->setUserChParameter(owned);
+        return Character::createWithParameter(master);
+    };
+    hz::HandleVector<Character> team;
+    for (int cardId : {1, 9, 16})
+        if (Character* member = racer(cardId)) team.pushBack(member);
+    for (std::size_t i = 1; i < team.size(); ++i) {
+        team.at(i - 1)->setBackCharacter(team.at(i));
+        team.at(i)->setFrontCharacter(team.at(i - 1));
+    }
+    if (team.empty()) return;
+    UserParameter* user = Global::getInstance()->getUserParam();
+    RowTable albums = JsonParse::bondAlbum_jsonParser(
+        JsonParse::loadZipJsonFile("json/datas/json_bond_album_datas.json", JsonParse::kMasterArchive));
+    for (const auto& [id, row] : albums) {
+        if (user->searchUserBondAlbum(id)) continue;
+        UserBondAlbum* owned = UserBondAlbum::create();
+        owned->setAlbumID(id);
+        owned->setUserRecordID(id);
+        user->addUserBandAlbum(owned);
+    }
+    Character* lead = team.at(0);
+    CharacterUserParameter* card = lead->card();
+    state->setString(fmt::format("スタミナ {:.0f} / {:.0f}", card->getDrawStamina(), card->getDrawStaminaMax()));
+    gallery.addChild(lead);
+    for (std::size_t i = 1; i < team.size(); ++i) lead->addChild(team.at(i));
+    const std::string cutIn = lead->getChParam()->getKtinImgName();
+    gallery.addChild(SpecialSkilCutIn::create(
+        160, 284, cutIn, cutIn + "_b", lead, true,
+        [state, card] {
+            state->setString(
+                fmt::format("スタミナ {:.0f} / {:.0f}", card->getDrawStamina(), card->getDrawStaminaMax()));
+        },
+        1));
+}
 }  // namespace
 
 void addGalleryPiecesPartB(std::vector<ToolkitGallery::Piece>& table) {
@@ -188,5 +256,7 @@ void addGalleryPiecesPartB(std::vector<ToolkitGallery::Piece>& table) {
     table.push_back({"count-down", "the race's count-down from 5", buildCountDown});
     table.push_back({"status-bar", "the status bar with both bars", buildStatusBar});
     table.push_back({"status-bar-tickets", "the status bar with 3 tickets and the countdown", buildStatusBarTickets});
+    table.push_back({"warning", "the warning line at 30 degrees and the mark at each edge", buildWarning});
+    table.push_back({"special-cut-in", "a cut-in that shows a racer's bond-album bonus first", buildSpecialCutIn});
     table.push_back({"bond-album", "the bond-album bonus of three albums, again every 3 s", buildBondAlbum});
 }

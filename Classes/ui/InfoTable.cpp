@@ -50,11 +50,11 @@ InfoTable::~InfoTable() {
 
 // ---- cells ---------------------------------------------------------------------
 
-long InfoTable::numberOfCells(hz::TableView*) { return _cellMax ? std::max(0, _cellMax()) : 0; }
+long InfoTable::numberOfCellsInTableView(hz::TableView*) { return _cellMax ? std::max(0, _cellMax()) : 0; }
 
-hz::Size InfoTable::cellSizeForIndex(hz::TableView*, long) { return _cellSize; }
+hz::Size InfoTable::cellSizeForTable(hz::TableView*, long) { return _cellSize; }
 
-hz::TableViewCell* InfoTable::cellAtIndex(hz::TableView*, long index) {
+hz::TableViewCell* InfoTable::tableCellAtIndex(hz::TableView*, long index) {
     hz::TableViewCell* cell = hz::TableViewCell::create();
     if (_selectable) {
         hz::Sprite* background = hz::Sprite::create();
@@ -126,7 +126,7 @@ void InfoTable::scrollViewDidScroll(hz::ScrollView*) {
     if (_scrollBar) _scrollBar->refresh();
 }
 
-void InfoTable::scrollViewDidStopMoving(hz::ScrollView*) {
+void InfoTable::scrollViewStoppedAnimatedScroll(hz::ScrollView*) {
     if (_automaticCorrection && _tableView) snapToCell();
 }
 

@@ -67,12 +67,12 @@ public:
     ScrollBarView* getScrollBar() const { return _scrollBar.get(); }
 
     // The table asks these.
-    long numberOfCells(hz::TableView* table) override;
-    hz::Size cellSizeForIndex(hz::TableView* table, long index) override;
-    hz::TableViewCell* cellAtIndex(hz::TableView* table, long index) override;
+    long numberOfCellsInTableView(hz::TableView* table) override;
+    hz::Size cellSizeForTable(hz::TableView* table, long index) override;
+    hz::TableViewCell* tableCellAtIndex(hz::TableView* table, long index) override;
     void tableCellTouched(hz::TableView* table, hz::TableViewCell* cell, hz::Vec2 worldPoint) override;
     void scrollViewDidScroll(hz::ScrollView* view) override;
-    void scrollViewDidStopMoving(hz::ScrollView* view) override;
+    void scrollViewStoppedAnimatedScroll(hz::ScrollView* view) override;
 
     std::string describeClass() const override { return "InfoTable"; }
 

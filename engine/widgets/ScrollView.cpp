@@ -197,7 +197,7 @@ void ScrollView::finishMotion() {
     _velocity = Vec2();
     Handle<ScrollView> keep(this);
     reportScroll();
-    if (_delegate) _delegate->scrollViewDidStopMoving(this);
+    if (_delegate) _delegate->scrollViewStoppedAnimatedScroll(this);
 }
 
 // ---- motion, once a frame -----------------------------------------------------

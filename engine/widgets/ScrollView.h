@@ -38,7 +38,7 @@ public:
     virtual void scrollViewDidScroll(ScrollView*) {}
     virtual void scrollViewDidZoom(ScrollView*) {}
     // An animated scroll, a glide or a fling (with its spring back) ended.
-    virtual void scrollViewDidStopMoving(ScrollView*) {}
+    virtual void scrollViewStoppedAnimatedScroll(ScrollView*) {}
 };
 
 class ScrollView : public Layer {

@@ -104,11 +104,11 @@ void TableView::reloadData() {
     for (auto& [index, cell] : _cells) getContainer()->removeChild(cell, true);
     _cells.clear();
 
-    long count = _source ? std::max(0L, _source->numberOfCells(this)) : 0;
+    long count = _source ? std::max(0L, _source->numberOfCellsInTableView(this)) : 0;
     _starts.assign(1, 0.0f);
     _across.clear();
     for (long i = 0; i < count; ++i) {
-        Size size = _source->cellSizeForIndex(this, i);
+        Size size = _source->cellSizeForTable(this, i);
         float length = _vertical ? size.height : size.width;
         float across = _vertical ? size.width : size.height;
         if (!std::isfinite(length) || length < 0) length = 0;
@@ -151,7 +151,7 @@ void TableView::refreshCells() {
     }
     for (long index = first; index < end && _source; ++index) {
         if (_cells.count(index)) continue;
-        TableViewCell* cell = _source->cellAtIndex(this, index);
+        TableViewCell* cell = _source->tableCellAtIndex(this, index);
         if (!cell) continue;
         Rect rect = cellRect(index);
         cell->setIndex(index);

@@ -37,10 +37,10 @@ private:
 class TableViewDataSource {
 public:
     virtual ~TableViewDataSource() = default;
-    virtual long numberOfCells(TableView* table) = 0;
-    virtual Size cellSizeForIndex(TableView* table, long index) = 0;
+    virtual long numberOfCellsInTableView(TableView* table) = 0;
+    virtual Size cellSizeForTable(TableView* table, long index) = 0;
     // A new, filled cell for `index` (null shows nothing there).
-    virtual TableViewCell* cellAtIndex(TableView* table, long index) = 0;
+    virtual TableViewCell* tableCellAtIndex(TableView* table, long index) = 0;
 };
 
 class TableViewDelegate : public ScrollViewDelegate {

@@ -30,7 +30,7 @@ Sprite* block(float width, float height, Color3B color = Color3B::kWhite) {
 struct Recorder : ScrollViewDelegate {
     void scrollViewDidScroll(ScrollView* view) override { offsets.push_back(view->getContentOffset()); }
     void scrollViewDidZoom(ScrollView*) override { ++zooms; }
-    void scrollViewDidStopMoving(ScrollView* view) override {
+    void scrollViewStoppedAnimatedScroll(ScrollView* view) override {
         ++stops;
         stoppedAt = view->getContentOffset();
     }

@@ -19,9 +19,9 @@ using test::EngineFixture;
 
 // `count` cells of `cellSize`, each asked for recorded in order.
 struct Cells : TableViewDataSource, TableViewDelegate {
-    long numberOfCells(TableView*) override { return count; }
-    Size cellSizeForIndex(TableView*, long) override { return cellSize; }
-    TableViewCell* cellAtIndex(TableView*, long index) override {
+    long numberOfCellsInTableView(TableView*) override { return count; }
+    Size cellSizeForTable(TableView*, long) override { return cellSize; }
+    TableViewCell* tableCellAtIndex(TableView*, long index) override {
         asked.push_back(index);
         return TableViewCell::create();
     }
@@ -163,8 +163,8 @@ TEST_F(TableViewTest, ATapOnACellReportsItWithItsPointButADragDoesNot) {
 
 TEST_F(TableViewTest, ButtonsInCellsTakeTapsOnlyWhereTheTableShowsThem) {
     struct WithButton : Cells {
-        TableViewCell* cellAtIndex(TableView* table, long index) override {
-            TableViewCell* cell = Cells::cellAtIndex(table, index);
+        TableViewCell* tableCellAtIndex(TableView* table, long index) override {
+            TableViewCell* cell = Cells::tableCellAtIndex(table, index);
             Sprite* image = Sprite::create();
             image->setTextureRect(Rect(0, 0, 100, 40));
             MenuItem* item = MenuItemSprite::create(image, nullptr, [this, index](Node*) { pressed.push_back(index); });

@@ -1,9 +1,12 @@
 #include "support/EngineFixture.h"
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "core/Object.h"
+#include "files/FileUtils.h"
 #include "graphics/GLView.h"
+#include "graphics/TextureCache.h"
 #include "input/TouchDispatcher.h"
 
 namespace hz::test {
@@ -59,6 +62,28 @@ void EngineFixture::touchUp(float x, float y) {
 std::string contentPackagePath() {
     const char* path = std::getenv("HZ_TEST_CONTENT");
     return path ? path : "";
+}
+
+BuiltContent::BuiltContent() {
+    const std::string package = contentPackagePath();
+    const std::filesystem::path served = std::filesystem::path(package).parent_path() / "served";
+    if (package.empty() || !std::filesystem::exists(served / "data/system")) return;
+    FileUtils& files = FileUtils::get();
+    _oldPackage = files.getPackagePath();
+    _oldWritable = files.getWritablePath();
+    files.setPackagePath(package + "/");
+    files.setWritablePath(served.string() + "/");
+    files.purgeCachedEntries();
+    _available = true;
+}
+
+BuiltContent::~BuiltContent() {
+    if (!_available) return;
+    TextureCache::get().removeAllTextures();
+    FileUtils& files = FileUtils::get();
+    files.setPackagePath(_oldPackage);
+    files.setWritablePath(_oldWritable);
+    files.purgeCachedEntries();
 }
 
 }  // namespace hz::test

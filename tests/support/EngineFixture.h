@@ -38,4 +38,21 @@ protected:
 // The folder of the built content package, or empty when not built.
 std::string contentPackagePath();
 
+// While it lives, the game's files are the built content: the package, and
+// the served archives standing in for the downloaded ones. Textures and
+// cached entries are dropped when it ends.
+class BuiltContent {
+public:
+    BuiltContent();
+    ~BuiltContent();
+    BuiltContent(const BuiltContent&) = delete;
+    BuiltContent& operator=(const BuiltContent&) = delete;
+    // False when the content has not been built (the paths are left alone).
+    bool available() const { return _available; }
+
+private:
+    bool _available = false;
+    std::string _oldPackage, _oldWritable;
+};
+
 }  // namespace hz::test

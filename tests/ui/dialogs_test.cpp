@@ -3,16 +3,13 @@
 // with the real skin and font.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "data/master/ItemInfo.h"
-#include "files/FileUtils.h"
 #include "graphics/Renderer.h"
 #include "graphics/Sprite.h"
-#include "graphics/TextureCache.h"
 #include "input/Menu.h"
 #include "scene/Director.h"
 #include "support/EngineFixture.h"
@@ -24,8 +21,6 @@
 #include "ui/SystemWindow.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // The dialog's buttons, 20 points below the centre (160, 284).
 constexpr hz::Vec2 kYes{90, 264};
@@ -177,14 +172,8 @@ TEST_F(DialogsTest, TypewriterShowsSpeedCharactersEveryCycleAndATapShowsAll) {
 // Run with the built content: an open notice of one sheet, the font and the
 // answer button takes a handful of draw calls, whatever its texts.
 TEST_F(DialogsTest, OpenNoticeDrawsInAFewCalls) {
-    const std::string package = hz::test::contentPackagePath();
-    const fs::path served = fs::path(package).parent_path() / "served";
-    if (package.empty() || !fs::exists(served / "data/system")) GTEST_SKIP() << "the content is not built";
-    hz::FileUtils& files = hz::FileUtils::get();
-    const std::string oldPackage = files.getPackagePath(), oldWritable = files.getWritablePath();
-    files.setPackagePath(package + "/");
-    files.setWritablePath(served.string() + "/");  // where the downloaded archives lie
-    files.purgeCachedEntries();
+    hz::test::BuiltContent content;
+    if (!content.available()) GTEST_SKIP() << "the content is not built";
 
     NoticeWindow* notice = createMessageNotice("チケットが足りません。\nもう一度お試しください。");
     notice->setTitleText({0, 90}, "お知らせ", 28, hz::Color3B::kBlack, hz::Color3B::kWhite);
@@ -198,10 +187,6 @@ TEST_F(DialogsTest, OpenNoticeDrawsInAFewCalls) {
     EXPECT_LE(calls, 5) << "dim layer, skin, text, answer button, skin again for the x";
 
     scene->removeAllChildren();
-    hz::TextureCache::get().removeAllTextures();
-    files.setPackagePath(oldPackage);
-    files.setWritablePath(oldWritable);
-    files.purgeCachedEntries();
 }
 
 }  // namespace
