@@ -76,19 +76,33 @@ Answer signIn(Core& core, const Call& call, bool transfer) {
     struct Stored {
         std::int64_t account;
         std::string hash;
+        std::optional<std::string> previous;  // the code a renewal replaced (device logins only)
     };
     auto stored = core.db.run(Database::Mode::Read, [&](Transaction& tx) -> std::optional<Stored> {
         auto row = tx.query("SELECT id, password_hash FROM accounts WHERE user_id = ?", userId);
         if (!row.step()) return std::nullopt;
-        return Stored{row.integer(0), row.text(1)};
+        Stored found{row.integer(0), row.text(1), std::nullopt};
+        if (!transfer)
+            found.previous = tx.text("SELECT password_hash FROM previous_codes WHERE account_id = ?", found.account);
+        return found;
     });
-    bool right = verifyPassword(stored ? stored->hash : core.decoyHash, password);
-    if (!stored || !right) throw Refusal{401, "wrong user id or password"};
+    bool current = verifyPassword(stored ? stored->hash : core.decoyHash, password);
+    // A device stopped between a renewal and storing its answer still holds
+    // the replaced code: that one opens the device's own login until the new
+    // code has been used once. A transfer takes the new code only.
+    bool previous = !current && stored && stored->previous && verifyPassword(*stored->previous, password);
+    if (!stored || !(current || previous)) throw Refusal{401, "wrong user id or password"};
     core.limiter.giveBack(addressKey);
     core.limiter.giveBack(userKey);
     return core.db.run(Database::Mode::Write, [&](Transaction& tx) {
-        if (!tx.integer("SELECT 1 FROM accounts WHERE id = ? AND password_hash = ?", stored->account, stored->hash))
-            throw Refusal{401, "wrong user id or password"};
+        bool unchanged = current ? tx.integer("SELECT 1 FROM accounts WHERE id = ? AND password_hash = ?",
+                                              stored->account, stored->hash)
+                                       .has_value()
+                                 : tx.integer("SELECT 1 FROM previous_codes WHERE account_id = ? AND password_hash = ?",
+                                              stored->account, *stored->previous)
+                                       .has_value();
+        if (!unchanged) throw Refusal{401, "wrong user id or password"};
+        if (current) tx.exec("DELETE FROM previous_codes WHERE account_id = ?", stored->account);
         // A transfer search moves the account to this device: every other session ends.
         std::string session = openSession(tx, stored->account, core.clock.now(), transfer);
         return Answer{accountAnswer(tx, stored->account), session};
@@ -187,7 +201,16 @@ Answer updateUserStatus(Core& core, const Call& call) {
     return core.db.run(Database::Mode::Write, [&](Transaction& tx) {
         std::int64_t account = check(tx);
         if (renew) {
-            // A new transfer code: the old one, and every other device's session, is used up.
+            // A new transfer code: every other device's session is used up, and
+            // the old code is kept for this device's login until the new one
+            // is used (a retry of the same renewal keeps the first one's).
+            std::string renewal = digest(fmt::format("renew\n{}\n{}", digest(call.token), call.requestId));
+            if (call.requestId.empty() ||
+                tx.text("SELECT renewal FROM previous_codes WHERE account_id = ?", account) != renewal)
+                tx.exec(
+                    "INSERT OR REPLACE INTO previous_codes(account_id, password_hash, renewal) "
+                    "SELECT id, password_hash, ? FROM accounts WHERE id = ?",
+                    renewal, account);
             tx.exec("UPDATE accounts SET password_hash = ?, pass_expires = ? WHERE id = ?", *hash,
                     core.clock.now() + kPasswordLifetime, account);
             tx.exec("DELETE FROM sessions WHERE account_id = ? AND token != ?", account, digest(call.token));

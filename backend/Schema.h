@@ -21,6 +21,11 @@ CREATE TABLE IF NOT EXISTS accounts (
     created INTEGER NOT NULL,
     registration TEXT UNIQUE                -- digest of the request id that created it
 );
+CREATE TABLE IF NOT EXISTS previous_codes ( -- the code a renewal replaced, until the new one is used
+    account_id INTEGER PRIMARY KEY REFERENCES accounts(id),
+    password_hash TEXT NOT NULL,
+    renewal TEXT NOT NULL                   -- digest of the session and request id that renewed it
+);
 CREATE TABLE IF NOT EXISTS sessions (
     token TEXT PRIMARY KEY,                 -- digest of the token
     account_id INTEGER NOT NULL REFERENCES accounts(id),

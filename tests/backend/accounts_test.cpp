@@ -96,9 +96,33 @@ TEST_F(AccountsTest, ATransferMovesTheAccountAndLocksTheOldDeviceOut) {
     EXPECT_EQ(call("update_userStatus", renew, session, "renew-1").text("password"), code)
         << "a retry of the same call gets the same code";
 
-    EXPECT_EQ(call("login", {{"id", s(old.id)}, {"password", s(old.password)}}).status, 401);
-    EXPECT_EQ(call("login", {{"id", s(old.id)}, {"password", s(code)}}).status, 200);
+    // A device stopped before it stored the new code still logs in with the
+    // replaced one, until the new code is used; a transfer takes only the new one.
+    auto login = [&](const char* request, const std::string& password) {
+        return call(request, {{"id", s(old.id)}, {"password", s(password)}}).status;
+    };
+    EXPECT_EQ(login("search_userStatus", old.password), 401);
+    EXPECT_EQ(login("login", old.password), 200);
+    EXPECT_EQ(login("login", old.password), 200);
+    EXPECT_EQ(login("login", code), 200);
+    EXPECT_EQ(login("login", old.password), 401) << "used up once the new code was used";
     EXPECT_EQ(call("save_userData", saveArgs(s(old.doid), "moved"), session).status, 200);
+}
+
+TEST_F(AccountsTest, EachRenewalReplacesTheKeptCodeButARetryKeepsIt) {
+    Player player = newPlayer();
+    picojson::object renew{{"data_object_id", s(player.doid)}, {"extend", b(true)}};
+    std::string first = call("update_userStatus", renew, player.session, "renew-a").text("password");
+    ASSERT_EQ(call("update_userStatus", renew, player.session, "renew-a").text("password"), first);
+    auto login = [&](const std::string& password) {
+        return call("login", {{"id", s(player.id)}, {"password", s(password)}}).status;
+    };
+    EXPECT_EQ(login(player.password), 200) << "the retry kept the code the renewal replaced";
+    std::string second = call("update_userStatus", renew, player.session, "renew-b").text("password");
+    EXPECT_EQ(login(player.password), 401) << "only the code just replaced is kept";
+    EXPECT_EQ(login(first), 200);
+    EXPECT_EQ(login(second), 200);
+    EXPECT_EQ(login(first), 401);
 }
 
 TEST_F(AccountsTest, UpdateWithoutRenewalKeepsCodeAndExpiry) {
@@ -133,7 +157,7 @@ TEST_F(AccountsTest, OnlyHashesOfPasswordsAndTokensAreStored) {
     std::string everything;
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open((folder / "service.db").c_str(), &db), SQLITE_OK);
-    for (const char* table : {"accounts", "sessions", "saves", "config"}) {
+    for (const char* table : {"accounts", "previous_codes", "sessions", "saves", "config"}) {
         sqlite3_stmt* rows = nullptr;
         std::string sql = std::string("SELECT * FROM ") + table;
         ASSERT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &rows, nullptr), SQLITE_OK);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -85,6 +86,21 @@ protected:
     virtual std::string seed() const { return kSeed; }
 
     backend::Service& service() { return *BackendLink::service(); }
+    // The accounts the service holds (its database lies in the first device's folder).
+    long accountCount() const {
+        sqlite3* db = nullptr;
+        long count = -1;
+        if (sqlite3_open_v2((folder / "device-a" / "service.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+            SQLITE_OK) {
+            sqlite3_stmt* row = nullptr;
+            if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM accounts", -1, &row, nullptr) == SQLITE_OK &&
+                sqlite3_step(row) == SQLITE_ROW)
+                count = sqlite3_column_int64(row, 0);
+            sqlite3_finalize(row);
+        }
+        sqlite3_close(db);
+        return count;
+    }
     Manager& client() { return *Manager::getInstance(); }
 
     // The data folder of one device; the activity forgets its session, as a

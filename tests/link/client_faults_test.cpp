@@ -160,6 +160,9 @@ protected:
         if (c.request == 11) {
             EXPECT_EQ(answers.back(), R"({"campaign_cnt":1})");  // counted once
         }
+        if (c.request == 0) {
+            EXPECT_EQ(accountCount(), 1) << "the retry found the first try's account";
+        }
         client().reset();
     }
 
@@ -255,7 +258,23 @@ TEST_F(FaultsTest, ARegistrationLostToAKillIsFoundAgain) {
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     restart();
     ASSERT_TRUE(runs(0, [&] { return client().connect_user_registration(); }));
-    EXPECT_FALSE(fs::exists(fs::path(options.dataDir) / "backend-retry"));
+    EXPECT_EQ(accountCount(), 1);
+    EXPECT_TRUE(runs(1, [&] { return client().connect_user_login(); }));
+}
+
+// The service renewed the code, the device died before it stored the answer:
+// the next start still logs in with the old code, and a renewal then works.
+TEST_F(FaultsTest, ARenewalLostToAKillLeavesTheDeviceLoggedIn) {
+    registerAccount();
+    const std::string old = CredentialStore::get(CredentialStore::kPassword);
+    service().injectFault("update_userStatus", {Fault::Kind::LostAnswer}, 1);
+    ASSERT_TRUE(client().connect_update_user_status(true));
+    drain();
+    restart();
+    ASSERT_TRUE(runs(1, [&] { return client().connect_user_login(); }));
+    ASSERT_TRUE(runs(7, [&] { return client().connect_update_user_status(true); }));
+    EXPECT_NE(CredentialStore::get(CredentialStore::kPassword), old);
+    restart();
     EXPECT_TRUE(runs(1, [&] { return client().connect_user_login(); }));
 }
 

@@ -277,8 +277,32 @@ void ZUZAzuvaveManager::selectHandlers(int request) {
         case create_campaign_id:
             _successHandler = &ZUZAzuvaveManager::cSuccess_create_campaign_id;
             break;
+        case user_logout:
+            _successHandler = &ZUZAzuvaveManager::cSuccess_user_logout;
+            break;
+        case load_notice_datas:
+            _successHandler = &ZUZAzuvaveManager::cSuccess_load_notice_datas;
+            break;
+        case search_serial_code:
+            _successHandler = &ZUZAzuvaveManager::cSuccess_search_serial_code;
+            break;
+        case save_serial_code:
+            _successHandler = &ZUZAzuvaveManager::cSuccess_save_serial_code;
+            break;
+        case search_campaign_id:
+            _successHandler = &ZUZAzuvaveManager::cSuccess_search_campaign_id;
+            break;
+        case save_campaign_id:
+            _successHandler = &ZUZAzuvaveManager::cSuccess_save_campaign_id;
+            break;
+        case load_present_datas:
+            _successHandler = &ZUZAzuvaveManager::cSuccess_load_present_datas;
+            break;
+        case save_present_data:
+            _successHandler = &ZUZAzuvaveManager::cSuccess_save_present_data;
+            break;
         default:
-            _successHandler = &ZUZAzuvaveManager::cSuccess_checked;
+            _successHandler = &ZUZAzuvaveManager::finishChecked;
             break;
     }
     const bool search = request == search_user_status || request == search_serial_code || request == search_campaign_id;
@@ -503,7 +527,7 @@ void ZUZAzuvaveManager::failAnswer() {
     open_errorWindow(kCommunicationFailureText);
 }
 
-void ZUZAzuvaveManager::cSuccess_checked() {
+void ZUZAzuvaveManager::finishChecked() {
     if (!parseAnswer(_request, _successData)) return failAnswer();
     connectFinish();
 }

@@ -179,7 +179,15 @@ private:
     void cSuccess_create_campaign_id();
     // The requests whose answer the screen reads itself: finished once the
     // answer has the request's shape.
-    void cSuccess_checked();
+    void cSuccess_user_logout() { finishChecked(); }
+    void cSuccess_load_notice_datas() { finishChecked(); }
+    void cSuccess_search_serial_code() { finishChecked(); }
+    void cSuccess_save_serial_code() { finishChecked(); }
+    void cSuccess_search_campaign_id() { finishChecked(); }
+    void cSuccess_save_campaign_id() { finishChecked(); }
+    void cSuccess_load_present_datas() { finishChecked(); }
+    void cSuccess_save_present_data() { finishChecked(); }
+    void finishChecked();
     // Failure handlers.
     void cFail_search();
     void cFail_other();

@@ -67,6 +67,14 @@ public final class GameActivity {
     // that the service can tell it from a new one. Worker thread only.
     private static String retryKey = "";
     private static String retryId = "";
+    // The same for registration and the renewal of the transfer code, kept in
+    // the data folder. It is also kept after an answer that went through,
+    // which the game may still refuse to take, until another request goes
+    // through; a refusal ends it. Worker thread only; loaded on first use.
+    private static String keptKey = "";
+    private static String keptId = "";
+    private static boolean keptAnswered = false;
+    private static boolean keptLoaded = false;
 
     /**
      * Points the activity at the service (its base address, "http://host:port"),
@@ -95,6 +103,10 @@ public final class GameActivity {
         session = "";
         retryKey = "";
         retryId = "";
+        keptKey = "";
+        keptId = "";
+        keptAnswered = false;
+        keptLoaded = false;
     }
 
     // ---- the requests ------------------------------------------------------------
@@ -295,13 +307,22 @@ public final class GameActivity {
         } else if (status == 200) {
             if (opensSession) session = response.headers().firstValue("Session-Token").orElse(session);
             if (name.equals("logout")) session = "";
-            forgetRetry(keepsRetryId);
+            // An answer whose contents the game cannot take is retried: for
+            // registration and renewal that retry must find the first try's result.
+            if (keepsRetryId) {
+                keep(key, requestId, true);
+            } else {
+                forgetRetry();
+                loadKept();
+                if (keptAnswered) keep("", "", false);
+            }
             setSuccessData(response.body());
         } else if (status >= 500) {
             fail(key, requestId, keepsRetryId, "503", "the service is unavailable");
         } else {
             // A refusal: the request was carried out as far as it will ever be.
-            forgetRetry(keepsRetryId);
+            if (keepsRetryId) keep("", "", false);
+            else forgetRetry();
             setErrorStatus(Integer.toString(status), "refused", "");
         }
     }
@@ -330,29 +351,29 @@ public final class GameActivity {
     }
 
     private static void fail(String key, String requestId, boolean persist, String code, String message) {
-        retryKey = key;
-        retryId = requestId;
-        if (persist) storeRetry();
+        if (persist) {
+            keep(key, requestId, false);
+        } else {
+            retryKey = key;
+            retryId = requestId;
+        }
         setErrorStatus(code, message, "");
     }
 
-    private static void forgetRetry(boolean persisted) {
+    private static void forgetRetry() {
         retryKey = "";
         retryId = "";
-        if (persisted && dataDir != null) {
-            try {
-                Files.deleteIfExists(dataDir.resolve(kRetryFile));
-            } catch (IOException e) {
-                System.err.println("GameActivity: cannot remove the retry file");
-            }
-        }
     }
 
     // The same request with the same arguments as the one that failed last
     // goes with its id; anything else gets a new one.
     private static String requestIdFor(String key, boolean persisted) {
-        if (persisted && retryKey.isEmpty()) loadRetry();
-        if (key.equals(retryKey) && !retryId.isEmpty()) return retryId;
+        if (persisted) {
+            loadKept();
+            if (key.equals(keptKey) && !keptId.isEmpty()) return keptId;
+        } else if (key.equals(retryKey) && !retryId.isEmpty()) {
+            return retryId;
+        }
         byte[] bytes = new byte[16];
         random.nextBytes(bytes);
         return HexFormat.of().formatHex(bytes);
@@ -375,13 +396,24 @@ public final class GameActivity {
     // or the code that the lost answer carried. Their arguments hold no secret.
     private static final String kRetryFile = "backend-retry";
 
-    private static void storeRetry() {
+    // Keeps (or, with empty texts, forgets) the id of a registration or renewal,
+    // and whether its answer came, in memory and in the data folder.
+    private static void keep(String key, String requestId, boolean answered) {
+        keptKey = key;
+        keptId = requestId;
+        keptAnswered = answered;
+        keptLoaded = true;
         if (dataDir == null) return;
         try {
+            if (key.isEmpty()) {
+                Files.deleteIfExists(dataDir.resolve(kRetryFile));
+                return;
+            }
             Path temporary = dataDir.resolve(kRetryFile + ".tmp");
             Files.deleteIfExists(temporary);
             Files.createFile(temporary, PosixFilePermissions.asFileAttribute(PosixFilePermissions.fromString("rw-------")));
-            Files.writeString(temporary, retryKey + "\n" + retryId + "\n", StandardCharsets.UTF_8);
+            Files.writeString(temporary, key + "\n" + requestId + "\n" + (answered ? "answered" : "") + "\n",
+                    StandardCharsets.UTF_8);
             Files.move(temporary, dataDir.resolve(kRetryFile), StandardCopyOption.REPLACE_EXISTING,
                     StandardCopyOption.ATOMIC_MOVE);
         } catch (IOException | UnsupportedOperationException e) {
@@ -389,13 +421,15 @@ public final class GameActivity {
         }
     }
 
-    private static void loadRetry() {
-        if (dataDir == null) return;
+    private static void loadKept() {
+        if (keptLoaded || dataDir == null) return;
+        keptLoaded = true;
         try {
             List<String> lines = Files.readAllLines(dataDir.resolve(kRetryFile), StandardCharsets.UTF_8);
             if (lines.size() >= 2) {
-                retryKey = lines.get(0);
-                retryId = lines.get(1);
+                keptKey = lines.get(0);
+                keptId = lines.get(1);
+                keptAnswered = lines.size() >= 3 && lines.get(2).equals("answered");
             }
         } catch (IOException e) {
             // None kept.
