@@ -8,6 +8,7 @@
 #include <random>
 
 #include "DataFixture.h"
+#include "data/player/UserParty.h"
 #include "data/save/SaveFiles.h"
 #include "data/save/jsonConvert.h"
 
@@ -139,9 +140,6 @@ TEST_F(SaveFilesTest, ADamagedFileIsKeptAndNeverWrittenOver) {
         {"uc", SaveFiles::scramble(R"([{"ch_id":1,"ch_level":50,"ch_level_limit":0,"created":0,"favo)")},
         {"uc", SaveFiles::scramble(R"([{"ch_id":1,"ch_level":"50","ch_level_limit":0,"created":0,)"
                                    R"("favorite":false,"id":1,"skil_level":1}])")},
-        {"up", SaveFiles::scramble(R"({"ace":1})")},
-        {"up",
-         SaveFiles::scramble(R"([{"ace":1,"ace_assist":2,"cost":120,"id":3,"sub1":3,"sub2":4,"sub3":5,"sub4":6}])")},
         {"umm", noise.substr(0, 40)},
         {"ud", SaveFiles::scramble(R"([{"id":0}])")},
         {"ui", SaveFiles::scramble(R"([{"created":0,"id":1,"item_id":2,"number":1e999}])")},
@@ -175,9 +173,6 @@ TEST_F(SaveFilesTest, ADamagedFileIsKeptAndNeverWrittenOver) {
         if (block == SaveBlock::uc) {
             EXPECT_TRUE(user().getUserCharacters().empty());
         }
-        if (block == SaveBlock::up) {
-            EXPECT_EQ(user().getUserParty(), nullptr);
-        }
         EXPECT_NE(user().getMissionManager(), nullptr);
         EXPECT_EQ(readRaw(c.block), c.bytes);
 
@@ -203,6 +198,34 @@ TEST_F(SaveFilesTest, ADamagedFileIsKeptAndNeverWrittenOver) {
         server[block] = "";
         ASSERT_TRUE(global().replaceUserDataFromServer(server));
         EXPECT_EQ(global().blockState(block), Global::BlockState::Loaded);
+        for (SaveBlock b : kAllSaveBlocks) fs::remove(writable / saveFileName(b));
+        global().localLoad_all_user_data();
+    }
+}
+
+// A party only arranges owned cards: one that cannot be read is kept aside,
+// and the starting arrangement of the cards still owned takes its place, so
+// that the home screen can open.
+TEST_F(SaveFilesTest, ADamagedPartyIsSetAsideAndTheStartingArrangementTakesItsPlace) {
+    const std::string cases[] = {
+        SaveFiles::scramble(R"({"ace":1})"),
+        SaveFiles::scramble(R"([{"ace":1,"ace_assist":2,"cost":120,"id":3,"sub1":3,"sub2":4,"sub3":5,"sub4":6}])"),
+    };
+    for (const std::string& bytes : cases) {
+        makeProgress();
+        writeRaw("up", bytes);
+        ASSERT_TRUE(global().loadUserData());
+        ASSERT_NE(user().getUserParty(), nullptr);
+        for (int slot = 0; slot < UserParty::kSlots; ++slot)
+            EXPECT_EQ(user().getUserParty()->getMember(slot), slot + 1);
+        EXPECT_EQ(global().blockState(SaveBlock::up), Global::BlockState::Loaded);
+        EXPECT_TRUE(global().takePartyRebuilt());
+        EXPECT_FALSE(global().takePartyRebuilt()) << "told once";
+        EXPECT_EQ(readRaw("up.damaged"), bytes);
+        EXPECT_EQ(user().getSilverCoin(), 5000) << "the rest of the save is kept";
+        // The new party is saved: the next start finds it.
+        ASSERT_TRUE(global().loadUserData());
+        EXPECT_FALSE(global().takePartyRebuilt());
         for (SaveBlock b : kAllSaveBlocks) fs::remove(writable / saveFileName(b));
         global().localLoad_all_user_data();
     }

@@ -5,6 +5,7 @@
 // name again. The journey taps what a player taps and steps until the screen
 // it waits for is there.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -12,6 +13,8 @@
 #include <string>
 
 #include "Driver.h"
+#include "data/backend/CredentialStore.h"
+#include "data/backend/ZUZAzuvaveManager.h"
 #include "data/save/Global.h"
 #include "files/KeyValueStore.h"
 #include "scene/Director.h"
@@ -36,11 +39,30 @@ protected:
     void SetUp() override {
         data = std::filesystem::temp_directory_path() / ("hz-first-run-" + std::to_string(getpid()));
         std::filesystem::remove_all(data);
+        launch();
+    }
+    // Starts the game on the data folder, as a new run of the process does.
+    void launch() {
+        driver.reset();
         playtest::DriverOptions options;
         options.host.dataDir = data.string();
         options.host.packageDir = hz::test::contentPackagePath();
         driver = std::make_unique<playtest::Driver>(options);
         ASSERT_TRUE(driver->start()) << driver->error();
+    }
+    // The sessions the embedded service has opened: one a login.
+    long sessions() const {
+        sqlite3* db = nullptr;
+        long count = -1;
+        if (sqlite3_open_v2((data / "service.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* row = nullptr;
+            if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM sessions", -1, &row, nullptr) == SQLITE_OK &&
+                sqlite3_step(row) == SQLITE_ROW)
+                count = sqlite3_column_int64(row, 0);
+            sqlite3_finalize(row);
+        }
+        sqlite3_close(db);
+        return count;
     }
     void TearDown() override {
         driver.reset();
@@ -60,6 +82,14 @@ protected:
     void press(hz::Vec2 at) {
         driver->tap(at);
         driver->frames(6);
+    }
+    // The first run as a player plays it, to the home screen with the welcome.
+    void reachHome() {
+        ASSERT_NO_FATAL_FAILURE(reachNamePage());
+        ASSERT_NO_FATAL_FAILURE(typeName("かえってきた"));
+        press(kAccept);
+        press(kAccept);
+        ASSERT_TRUE(stepUntil([&] { return shows(kWelcome); }, 5)) << "the home screen with the tutorial's welcome";
     }
     // Splash, title and download, up to the name page.
     void reachNamePage() {
@@ -110,6 +140,40 @@ TEST_F(FirstRunJourney, NewPlayerGivesANameAcceptsBothTextsAndIsWelcomedHome) {
     EXPECT_TRUE(driver->showsText("Lv.1"));
     const std::string stats = driver->statsJson();
     EXPECT_NE(stats.find("HZ_Menu_M1"), std::string::npos) << stats;
+}
+
+// What the tutorial's account step keeps, written here: the save and an
+// account. The next run logs in between its two app-state requests and goes
+// home; one whose credentials the service refuses goes home all the same.
+TEST_F(FirstRunJourney, AReturningPlayerLogsInAndGoesStraightHome) {
+    ASSERT_NO_FATAL_FAILURE(reachHome());
+    ZUZAzuvaveManager* backend = ZUZAzuvaveManager::getInstance();
+    bool registered = false;
+    backend->setConnectFinishCallback([&](int) { registered = true; });
+    ASSERT_TRUE(backend->connect_user_registration());
+    ASSERT_TRUE(stepUntil([&] { return registered; }, 10)) << "the registration";
+    backend->setConnectFinishCallback(nullptr);
+    ASSERT_TRUE(Global::getInstance()->localSave_user_datas());
+    const std::string password = CredentialStore::get(CredentialStore::kPassword);
+    ASSERT_FALSE(password.empty());
+
+    struct Case {
+        const char* what;
+        std::string password;
+        long newSessions;
+    };
+    for (const Case& c : {Case{"the account's own code", password, 1}, Case{"a refused code", "not-the-code", 0}}) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(CredentialStore::set(CredentialStore::kPassword, c.password));
+        ASSERT_NO_FATAL_FAILURE(launch());
+        const long before = sessions();
+        ASSERT_TRUE(stepUntil([&] { return shows("Tap Start"); }, 10)) << "the title";
+        press(kAnywhere);
+        ASSERT_TRUE(stepUntil([&] { return shows("Lv.1"); }, 120)) << "the home screen";
+        EXPECT_FALSE(driver->showsText(kNamePrompt));
+        EXPECT_EQ(Global::getInstance()->getUserParam()->getUserName(), "かえってきた");
+        EXPECT_EQ(sessions() - before, c.newSessions);
+    }
 }
 
 }  // namespace

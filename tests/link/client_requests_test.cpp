@@ -89,6 +89,23 @@ TEST_F(RequestsTest, ATransferBringsTheSaveAndRenewsTheCode) {
     EXPECT_EQ(answers.back(), "");
 }
 
+// Credentials the service refuses would be refused again: the login ends
+// without an error window and is not tried again in this run.
+TEST_F(RequestsTest, ARefusedLoginEndsAndIsNotRetried) {
+    registerAccount();
+    ASSERT_TRUE(CredentialStore::set(CredentialStore::kPassword, "not-the-code"));
+    EXPECT_TRUE(runs(1, [&] { return client().connect_user_login(); }));
+    EXPECT_EQ(answers.back(), "");
+    EXPECT_FALSE(client().connect_user_login());
+    // Down is not refused: that login waits behind the maintenance window.
+    ASSERT_TRUE(CredentialStore::set(CredentialStore::kPassword, "another-code"));
+    service().setMaintenance(true);
+    ASSERT_TRUE(client().connect_user_login());
+    EXPECT_TRUE(showsError(Manager::kMaintenanceText));
+    service().setMaintenance(false);
+    client().reset();
+}
+
 TEST_F(RequestsTest, SearchesTellARefusalFromAnOutage) {
     registerAccount();
     const std::string id = CredentialStore::get(CredentialStore::kUserId);

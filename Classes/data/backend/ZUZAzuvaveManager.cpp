@@ -28,6 +28,8 @@ hz::Handle<ZUZAzuvaveManager> gInstance;
 // Numbers every request of the process, across clients, so that an answer
 // still on its way when a client is replaced never matches a new request.
 std::uint64_t gCalls = 0;
+// The credentials whose login the service refused in this run, if any.
+std::string gRefusedLogin;
 
 constexpr int kBusyWindowOrder = 1;
 constexpr int kSpinnerOrder = 2;
@@ -637,6 +639,14 @@ void ZUZAzuvaveManager::failWithCode(bool searchRefusalFinishes) {
     const int code = hz::textToInt(_errorStatus.code);
     if (code >= 500 && code <= 505) return open_errorWindow(kMaintenanceText);
     if (code >= -1013 && code <= -1000) return open_errorWindow(kCommunicationFailureText);
+    if (_request == user_login && code >= 400 && code <= 499) {
+        // The same credentials would be refused again: the game goes on with
+        // its local data and does not ask again in this run.
+        hz::log("backend", "the service refused this device's login; playing on with the local data");
+        gRefusedLogin = _savedArguments[0].asString() + '\n' + _savedArguments[1].asString();
+        _successData.clear();
+        return connectFinish();
+    }
     if (searchRefusalFinishes) {
         // The service refused what was typed: the screen sees an empty answer.
         _successData.clear();
@@ -656,7 +666,7 @@ bool ZUZAzuvaveManager::connect_user_registration() {
 bool ZUZAzuvaveManager::connect_user_login() {
     const std::string id = CredentialStore::get(CredentialStore::kUserId);
     const std::string password = CredentialStore::get(CredentialStore::kPassword);
-    if (id.empty() || password.empty()) return false;
+    if (id.empty() || password.empty() || gRefusedLogin == id + '\n' + password) return false;
     if (!connectSetup(user_login)) return false;
     _savedArguments = {id, password};
     return send([this] {

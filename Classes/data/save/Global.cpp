@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cctype>
 #include <ctime>
+#include <filesystem>
 #include <vector>
 
 #include "animation/Actions.h"
 #include "core/Clock.h"
 #include "core/Log.h"
+#include "files/FileUtils.h"
 #include "data/master/JsonParse.h"
 #include "data/save/jsonConvert.h"
 #include "files/KeyValueStore.h"
@@ -326,6 +328,14 @@ std::optional<std::string> Global::readBlock(SaveBlock block) {
     return std::move(file.text);
 }
 
+void Global::setAsideDamaged(SaveBlock block) {
+    const std::filesystem::path folder = hz::FileUtils::get().getWritablePath();
+    std::error_code failed;
+    std::filesystem::rename(folder / fileName(block), folder / (fileName(block) + ".damaged"), failed);
+    hz::log("save", "the save file \"{}\" could not be read; it is kept as \"{}.damaged\" and made again",
+            fileName(block), fileName(block));
+}
+
 bool Global::damaged(SaveBlock block, std::string_view why) {
     hz::log("save", "the save file \"{}\" {}; it is kept as it is and not written over", fileName(block), why);
     setState(block, BlockState::Damaged);
@@ -561,12 +571,20 @@ bool Global::loadUserData() {
         }
         made.push_back(SaveBlock::uc);
     }
-    if (blockState(SaveBlock::up) == BlockState::Absent) {
+    // A party only arranges cards the player owns: one that cannot be read is
+    // set aside and the starting arrangement of the owned cards takes its place.
+    const bool partyDamaged =
+        blockState(SaveBlock::up) == BlockState::Damaged && blockState(SaveBlock::uc) == BlockState::Loaded;
+    if (partyDamaged) setAsideDamaged(SaveBlock::up);
+    if (blockState(SaveBlock::up) == BlockState::Absent || partyDamaged) {
         UserParty* party = UserParty::create();
-        for (int slot = 0; slot < UserParty::kSlots; ++slot) party->setMember(slot, slot + 1);
+        for (int slot = 0; slot < UserParty::kSlots; ++slot)
+            if (!partyDamaged || user.searchUserCharacterID(slot + 1)) party->setMember(slot, slot + 1);
         party->setPartyCost(UserParameter::kStartPartyCost);
         user.setUserParty(party);
+        setState(SaveBlock::up, BlockState::Absent);
         made.push_back(SaveBlock::up);
+        mPartyRebuilt = partyDamaged;
     }
     if (blockState(SaveBlock::umm) == BlockState::Absent) {
         user.setMissionManager(MissionManager::create());

@@ -18,6 +18,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/Geometry.h"
 #include "data/player/UserParameter.h"
@@ -158,7 +159,10 @@ public:
     bool isExistLocalSaveData();
     // The start-up load: every block, then the starter cards, party and
     // statistics of a new player where their file is absent, saved at once.
+    // A party file that cannot be read is set aside and made again.
     bool loadUserData();
+    // Whether the last load made the party again, once: the home screen tells the player.
+    bool takePartyRebuilt() { return std::exchange(mPartyRebuilt, false); }
 
     // The block as it would be saved now.
     std::string blockText(SaveBlock block) const;
@@ -175,6 +179,7 @@ private:
     Global();
     static std::size_t index(SaveBlock block) { return static_cast<std::size_t>(block); }
     bool saveSet(std::span<const SaveBlock> blocks);
+    void setAsideDamaged(SaveBlock block);
     void setState(SaveBlock block, BlockState state) { mBlockStates[index(block)] = state; }
     // Reads a block's file: its text when it was read, nothing when it is
     // absent or unreadable (the state says which).
@@ -183,6 +188,7 @@ private:
     bool damaged(SaveBlock block, std::string_view why);
 
     hz::Handle<UserParameter> mUserParameter;
+    bool mPartyRebuilt = false;
     Stage_Bring_Sth_Item mStageBringSthItem;
     hz::Vec2 mTouchPos;
     hz::Vec2 mTouchBeganPos;

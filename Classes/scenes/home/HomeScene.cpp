@@ -80,6 +80,7 @@ constexpr const char* kHomeEffectParts[] = {"eff_18_01_a", "eff_18_01_b", "eff_1
 constexpr float kSceneFade = 0.5f;
 
 constexpr const char* kMissingDataText = "データの読み込みに\n失敗しました。\nデータを再取得します。";
+constexpr const char* kPartyRebuiltText = "パーティのデータが\n読み込めなかったため、\nはじめの編成に戻しました。";
 
 enum class Button { Party, Albums, Notices, Campaign, Options, OfferWall, Tournament, Gacha, Event, Reactions };
 struct MenuButton {
@@ -163,7 +164,11 @@ bool HomeScene::init() {
     } else {
         startVisit();
     }
-    if (!name) reportMissingData();
+    if (!name) {
+        reportMissingData();
+    } else if (Global::getInstance()->takePartyRebuilt()) {
+        reportPartyRebuilt();
+    }
     return true;
 }
 
@@ -402,6 +407,11 @@ void HomeScene::reportMissingData() {
         dropBackendNode(*this);
         fetchDataAgain();
     });
+    addNotice(*this, _failureNotice, kFailureNoticeOrder);
+}
+
+void HomeScene::reportPartyRebuilt() {
+    _failureNotice = createMessageNotice(kPartyRebuiltText, [this] { _failureNotice = nullptr; });
     addNotice(*this, _failureNotice, kFailureNoticeOrder);
 }
 

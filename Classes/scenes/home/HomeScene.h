@@ -122,6 +122,8 @@ private:
     // The party or its master data is missing: says so, then fetches the
     // data again.
     void reportMissingData();
+    // The party file could not be read and was made again: the player is told.
+    void reportPartyRebuilt();
 
     void setMenusEnabled(bool enabled);
     // Opens `which` when it can be made: the menus and the status bar's
