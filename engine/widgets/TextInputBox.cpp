@@ -267,7 +267,7 @@ void TextInputBox::insertText(std::string_view utf8) {
     layout();
     Handle<TextInputBox> keep(this);
     std::string now = _text;  // the delegate may set another text
-    if (_delegate) _delegate->textChanged(this, now);
+    if (_delegate) _delegate->editBoxTextChanged(this, now);
 }
 
 void TextInputBox::deleteBackward() {
@@ -278,12 +278,12 @@ void TextInputBox::deleteBackward() {
     layout();
     Handle<TextInputBox> keep(this);
     std::string now = _text;
-    if (_delegate) _delegate->textChanged(this, now);
+    if (_delegate) _delegate->editBoxTextChanged(this, now);
 }
 
 void TextInputBox::pressReturn() {
     Handle<TextInputBox> keep(this);
-    if (_delegate) _delegate->returnPressed(this);
+    if (_delegate) _delegate->editBoxReturn(this);
     endEditing();
 }
 

@@ -36,8 +36,8 @@ public:
     virtual ~TextInputBoxDelegate() = default;
     virtual void editingDidBegin(TextInputBox*) {}
     virtual void editingDidEnd(TextInputBox*) {}
-    virtual void textChanged(TextInputBox*, const std::string& /*text*/) {}
-    virtual void returnPressed(TextInputBox*) {}
+    virtual void editBoxTextChanged(TextInputBox*, const std::string& /*text*/) {}
+    virtual void editBoxReturn(TextInputBox*) {}
 };
 
 class TextInputBox : public Node {

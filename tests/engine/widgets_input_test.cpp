@@ -22,8 +22,8 @@ constexpr const char* kFont = "/usr/share/fonts/truetype/motoya-l-maruberi/MTLmr
 struct Recorder : TextInputBoxDelegate {
     void editingDidBegin(TextInputBox*) override { calls.push_back("began"); }
     void editingDidEnd(TextInputBox*) override { calls.push_back("ended"); }
-    void textChanged(TextInputBox*, const std::string& text) override { calls.push_back("changed " + text); }
-    void returnPressed(TextInputBox*) override { calls.push_back("return"); }
+    void editBoxTextChanged(TextInputBox*, const std::string& text) override { calls.push_back("changed " + text); }
+    void editBoxReturn(TextInputBox*) override { calls.push_back("return"); }
     std::vector<std::string> calls;
 };
 
@@ -139,7 +139,7 @@ TEST_F(TextInputBoxTest, TheMaximumLengthCountsCharacters) {
 TEST_F(TextInputBoxTest, ADelegateMayCutTheTextWhileItIsTold) {
     // The name screen keeps 12 of the 13 characters the box lets in.
     struct Cutter : TextInputBoxDelegate {
-        void textChanged(TextInputBox* b, const std::string& text) override {
+        void editBoxTextChanged(TextInputBox* b, const std::string& text) override {
             seen.push_back(text);
             if (text.size() >= 13 * 3) b->setText(text.substr(0, 12 * 3));
         }

@@ -122,11 +122,11 @@ void NameInputScene::applyLengthRule(hz::TextInputBox& box) {
     if (limited != text) box.setText(limited);
 }
 
-void NameInputScene::textChanged(hz::TextInputBox* box, const std::string&) {
+void NameInputScene::editBoxTextChanged(hz::TextInputBox* box, const std::string&) {
     if (box) applyLengthRule(*box);
 }
 
-void NameInputScene::returnPressed(hz::TextInputBox* box) {
+void NameInputScene::editBoxReturn(hz::TextInputBox* box) {
     if (box) applyLengthRule(*box);
 }
 

@@ -33,8 +33,8 @@ public:
     // The text box's delegate: typing and Return apply the length rule.
     void editingDidBegin(hz::TextInputBox*) override {}
     void editingDidEnd(hz::TextInputBox*) override {}
-    void textChanged(hz::TextInputBox* box, const std::string& text) override;
-    void returnPressed(hz::TextInputBox* box) override;
+    void editBoxTextChanged(hz::TextInputBox* box, const std::string& text) override;
+    void editBoxReturn(hz::TextInputBox* box) override;
 
     // The OK button.
     void decide();

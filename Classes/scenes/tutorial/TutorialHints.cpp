@@ -18,6 +18,29 @@ constexpr hz::Color4B kBlack{0, 0, 0, 255};
 bool isRaceKind(int kind) { return kind == TutorialManager::kGoalArea || kind == TutorialManager::kBondAlbum; }
 }  // namespace
 
+const std::array<TutorialManager::StepAction, TutorialManager::kSubPageCount> TutorialManager::kSubPageActions = {
+    &TutorialManager::actionSS_tounament_select_1,
+    &TutorialManager::actionSS_tounament_select_2,
+    &TutorialManager::actionSS_tounament_participation_1,
+    &TutorialManager::actionSS_tounament_participation_2,
+    &TutorialManager::actionSS_tounament_goal_area_1,
+    &TutorialManager::actionSS_tounament_goal_area_2,
+    &TutorialManager::actionSS_tounament_goal_area_3,
+    &TutorialManager::actionSS_tounament_goal_area_4,
+    &TutorialManager::actionSS_tounament_bond_album_1,
+    &TutorialManager::actionSS_tounament_bond_album_2,
+    &TutorialManager::actionSS_tounament_bond_album_3,
+    &TutorialManager::actionSS_tounament_bond_album_4,
+    &TutorialManager::actionSS_Status_1,
+    &TutorialManager::actionSS_Status_2,
+    &TutorialManager::actionSS_Stage_Up_1,
+    &TutorialManager::actionSS_Ch_Level_Up_1,
+    &TutorialManager::actionSS_Ch_Skil_Up_1,
+    &TutorialManager::actionSS_Ch_Skil_Up_2,
+    &TutorialManager::actionSS_Character_Select_1,
+    &TutorialManager::actionSS_Mission_1,
+};
+
 bool TutorialManager::startSubTutorialOf(int kind) {
     const char* flag = subTutorialFlag(kind);
     hz::KeyValueStore& store = hz::KeyValueStore::get();
@@ -52,7 +75,13 @@ bool TutorialManager::nextSubTutorialPage(int kind) {
         return false;
     }
     setIsSubTutorial(true);
-    showSubPage(kind, _subTutorialPage);
+    const int index = tutorial_texts::subPageIndex(kind, _subTutorialPage);
+    if (index >= 0) {
+        hz::Handle<TutorialManager> keep(this);
+        _currentSubAction = kSubPageActions[static_cast<std::size_t>(index)];
+        (this->*_currentSubAction)();
+        _currentSubAction = nullptr;
+    }
     return true;
 }
 

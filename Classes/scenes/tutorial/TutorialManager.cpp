@@ -95,7 +95,9 @@ bool TutorialManager::nextMainScene() {
     setIsMainTutorial(true);
     if (_mainTutorialStep >= 0) {
         hz::Handle<TutorialManager> keep(this);
-        if (StepAction action = kMainStepActions[static_cast<std::size_t>(_mainTutorialStep)]) (this->*action)();
+        _currentMainAction = kMainStepActions[static_cast<std::size_t>(_mainTutorialStep)];
+        if (_currentMainAction) (this->*_currentMainAction)();
+        _currentMainAction = nullptr;
     }
     return true;
 }

@@ -149,6 +149,27 @@ public:
     // have gives "", a kind outside 0 to 9 the main text of key `page`.
     static std::string loadSubTutorialTitle(int kind, int page);
     static std::string loadSubTutorialMsg(int kind, int page);
+    // The same per kind, by the kind's short name.
+    static std::string loadSubTutorialTitle_TS(int page) { return loadSubTutorialTitle(kTounamentSelect, page); }
+    static std::string loadSubTutorialSub_TS(int page) { return loadSubTutorialMsg(kTounamentSelect, page); }
+    static std::string loadSubTutorialTitle_TP(int page) { return loadSubTutorialTitle(kTounamentParticipation, page); }
+    static std::string loadSubTutorialSub_TP(int page) { return loadSubTutorialMsg(kTounamentParticipation, page); }
+    static std::string loadSubTutorialTitle_GA(int page) { return loadSubTutorialTitle(kGoalArea, page); }
+    static std::string loadSubTutorialSub_GA(int page) { return loadSubTutorialMsg(kGoalArea, page); }
+    static std::string loadSubTutorialTitle_BA(int page) { return loadSubTutorialTitle(kBondAlbum, page); }
+    static std::string loadSubTutorialSub_BA(int page) { return loadSubTutorialMsg(kBondAlbum, page); }
+    static std::string loadSubTutorialTitle_S(int page) { return loadSubTutorialTitle(kStatus, page); }
+    static std::string loadSubTutorialSub_S(int page) { return loadSubTutorialMsg(kStatus, page); }
+    static std::string loadSubTutorialTitle_SU(int page) { return loadSubTutorialTitle(kStageUp, page); }
+    static std::string loadSubTutorialSub_SU(int page) { return loadSubTutorialMsg(kStageUp, page); }
+    static std::string loadSubTutorialTitle_CLU(int page) { return loadSubTutorialTitle(kChLevelUp, page); }
+    static std::string loadSubTutorialSub_CLU(int page) { return loadSubTutorialMsg(kChLevelUp, page); }
+    static std::string loadSubTutorialTitle_CSU(int page) { return loadSubTutorialTitle(kChSkilUp, page); }
+    static std::string loadSubTutorialSub_CSU(int page) { return loadSubTutorialMsg(kChSkilUp, page); }
+    static std::string loadSubTutorialTitle_CS(int page) { return loadSubTutorialTitle(kCharacterSelect, page); }
+    static std::string loadSubTutorialSub_CS(int page) { return loadSubTutorialMsg(kCharacterSelect, page); }
+    static std::string loadSubTutorialTitle_M(int page) { return loadSubTutorialTitle(kMission, page); }
+    static std::string loadSubTutorialSub_M(int page) { return loadSubTutorialMsg(kMission, page); }
 
     // ---- the hints -----------------------------------------------------------
     // Each: false when its kind has been shown before; otherwise shows its
@@ -191,6 +212,31 @@ public:
 private:
     using StepAction = void (TutorialManager::*)();
     static const std::array<StepAction, kLastMainStep + 1> kMainStepActions;
+    static constexpr int kSubPageCount = 20;
+    // The hints' pages, all kinds in order.
+    static const std::array<StepAction, kSubPageCount> kSubPageActions;
+
+    // The hints' pages, by kind and page from 1.
+    void actionSS_tounament_select_1() { showSubPage(kTounamentSelect, 0); }
+    void actionSS_tounament_select_2() { showSubPage(kTounamentSelect, 1); }
+    void actionSS_tounament_participation_1() { showSubPage(kTounamentParticipation, 0); }
+    void actionSS_tounament_participation_2() { showSubPage(kTounamentParticipation, 1); }
+    void actionSS_tounament_goal_area_1() { showSubPage(kGoalArea, 0); }
+    void actionSS_tounament_goal_area_2() { showSubPage(kGoalArea, 1); }
+    void actionSS_tounament_goal_area_3() { showSubPage(kGoalArea, 2); }
+    void actionSS_tounament_goal_area_4() { showSubPage(kGoalArea, 3); }
+    void actionSS_tounament_bond_album_1() { showSubPage(kBondAlbum, 0); }
+    void actionSS_tounament_bond_album_2() { showSubPage(kBondAlbum, 1); }
+    void actionSS_tounament_bond_album_3() { showSubPage(kBondAlbum, 2); }
+    void actionSS_tounament_bond_album_4() { showSubPage(kBondAlbum, 3); }
+    void actionSS_Status_1() { showSubPage(kStatus, 0); }
+    void actionSS_Status_2() { showSubPage(kStatus, 1); }
+    void actionSS_Stage_Up_1() { showSubPage(kStageUp, 0); }
+    void actionSS_Ch_Level_Up_1() { showSubPage(kChLevelUp, 0); }
+    void actionSS_Ch_Skil_Up_1() { showSubPage(kChSkilUp, 0); }
+    void actionSS_Ch_Skil_Up_2() { showSubPage(kChSkilUp, 1); }
+    void actionSS_Character_Select_1() { showSubPage(kCharacterSelect, 0); }
+    void actionSS_Mission_1() { showSubPage(kMission, 0); }
 
     // The steps built so far; the step table names them in order.
     void actionMS_impulse_1();
@@ -222,4 +268,7 @@ private:
     hz::Handle<hz::TouchListener> _modalListener;
     bool _coverListening = false;
     Action _windowTappedAction;
+    // The step or page action being run; cleared as soon as it returns.
+    StepAction _currentMainAction = nullptr;
+    StepAction _currentSubAction = nullptr;
 };
