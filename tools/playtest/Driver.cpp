@@ -2,6 +2,7 @@
 
 #include <picojson.h>
 
+#include <chrono>
 #include <cmath>
 #include <ctime>
 #include <iomanip>
@@ -107,7 +108,13 @@ void Driver::settle() {
 void Driver::frames(int count) {
     for (int i = 0; i < count; ++i) {
         _clock->advance(hz::Director::kFrameInterval);
+        const auto started = std::chrono::steady_clock::now();
         _host->stepFrame();
+        if (_options.drawEachFrame) {
+            _host->render();
+            if (hz::GLView* view = hz::Director::get().getOpenGLView()) view->present();
+        }
+        _lastFrameSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         settle();
     }
 }

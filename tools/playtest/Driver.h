@@ -20,6 +20,9 @@ struct DriverOptions {
     hz::HostOptions host;
     std::string startTime = "2026-01-05 09:00:00";  // UTC
     std::string backendUrl;                         // a running game service; empty: the game embeds one
+    // Draws and shows every frame as the window does, so that frame times can
+    // be measured; otherwise a frame is drawn only for a shot.
+    bool drawEachFrame = false;
 };
 
 class Driver {
@@ -32,6 +35,9 @@ public:
     const std::string& error() const { return _error; }
 
     void frames(int count);
+    // The wall time of the last frame's step (and drawing, when every frame
+    // is drawn), without the wait for background work that follows it.
+    double lastFrameSeconds() const { return _lastFrameSeconds; }
     void down(hz::Vec2 point);
     void move(hz::Vec2 point);
     void up(hz::Vec2 point);
@@ -61,6 +67,7 @@ private:
     std::unique_ptr<hz::Host> _host;
     std::unique_ptr<AppDelegate> _app;
     std::string _error;
+    double _lastFrameSeconds = 0;
 };
 
 // The one line of JSON that reports a failure.
