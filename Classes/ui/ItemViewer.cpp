@@ -33,6 +33,8 @@ constexpr float kFontSize = 28;
 constexpr float kTextLeft = 40;
 // Keeps a long explanation inside the frame (label units, drawn at half).
 constexpr float kExplanationWidth = 480;
+// Half the height of one line of those labels, in points.
+constexpr float kLineHalf = 7.5f;
 constexpr const char* kStoredNote = "アイテムボックスへ格納されました";
 
 constexpr hz::Rect kYesButton{736, 696, 288, 104};  // skin 2
@@ -114,8 +116,10 @@ void ItemViewer::addItem() {
     const hz::Vec2 leftMiddle(0, 0.5f);
     addLabel(*this, _item ? _item->getName() : "", kFontSize, hz::Vec2(kTextLeft, centre.y + 30), left, leftMiddle,
              kDrawOrder);
-    addLabel(*this, _item ? _item->getExplanation() : "", kFontSize, hz::Vec2(kTextLeft, centre.y + 10), left,
-             leftMiddle, kDrawOrder)
+    // A one-line explanation stands where a centred one would; a longer one
+    // runs down from there instead of up over the name.
+    addLabel(*this, _item ? _item->getExplanation() : "", kFontSize, hz::Vec2(kTextLeft, centre.y + 10 + kLineHalf),
+             left, hz::Vec2(0, 1), kDrawOrder)
         ->setMaxLineWidth(kExplanationWidth);
     addLabel(*this, kStoredNote, kFontSize, hz::Vec2(160, centre.y - 30), {}, hz::Vec2(0.5f, 0.5f), kDrawOrder);
 }

@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "core/BackgroundWork.h"
 #include "core/MissingAssets.h"
@@ -71,11 +73,15 @@ protected:
     }
 
     // Lets background work finish and steps, until `done` or `frames` frames.
+    // Steps until `done`: at least `frames` frames, and, while downloads are
+    // still on their way over loopback, up to 30 s of wall time.
     bool pumpUntil(const std::function<bool()>& done, int frames = 600) {
-        for (int frame = 0; frame < frames; ++frame) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        for (int frame = 0; frame < frames || std::chrono::steady_clock::now() < deadline; ++frame) {
             if (done()) return true;
             hz::BackgroundWork::waitIdle(30);
             stepFrames(1);
+            if (frame >= frames) std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         return done();
     }

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "Albums.h"
 #include "Animations.h"
 #include "Archive.h"
 #include "ContactSheet.h"
@@ -209,6 +210,7 @@ PackSummary runPack(const PackOptions& options) {
     if (!font.empty()) outputs[fmt::format("{}/{}", kPackageFolder, kFontPath)] = readFile(font);
     packMasterData(options.content, outputs, archives, faults);
     packPeople(options.content, options.jobs, outputs, archives, faults);
+    packAlbums(options.content, options.jobs, outputs, archives, faults);
     packSeed(options.content, outputs, archives, faults);
     addSounds(options.content, options.jobs, outputs, faults);
     addAnimations(options.content, rendered, outputs, faults);

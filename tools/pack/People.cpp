@@ -71,7 +71,9 @@ std::string render(const Picture& picture) {
     return png;
 }
 
-void renderAll(std::vector<Picture>& pictures, unsigned jobs) {
+}  // namespace
+
+void renderPictures(std::vector<Picture>& pictures, unsigned jobs) {
     std::vector<std::string> errors(pictures.size());
     std::atomic<std::size_t> next{0};
     auto work = [&] {
@@ -92,6 +94,8 @@ void renderAll(std::vector<Picture>& pictures, unsigned jobs) {
     for (const std::string& error : errors)
         if (!error.empty()) throw PackError(error);
 }
+
+namespace {
 
 // Every picture the master data names, planned once each: a name asked for
 // twice must mean the same picture.
@@ -205,7 +209,7 @@ std::vector<PeopleFile> buildPeople(const fs::path& content, const MasterFiles& 
 
     std::vector<PeopleFile> files;
     std::vector<Picture> pictures = Plan(parts, looks, rows).pictures(files);
-    renderAll(pictures, jobs);
+    renderPictures(pictures, jobs);
     for (Picture& picture : pictures)
         files.push_back({picture.path, std::move(picture.png), picture.width, picture.height, std::move(picture.cuts)});
     std::sort(files.begin(), files.end(), [](const PeopleFile& a, const PeopleFile& b) { return a.path < b.path; });

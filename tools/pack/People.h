@@ -15,6 +15,10 @@
 
 namespace pack {
 
+namespace people {
+struct Picture;
+}
+
 // One file of the people: a picture, with its size and the cuts the game
 // takes from it, or a cut-in animation file.
 struct PeopleFile {
@@ -29,6 +33,10 @@ struct PeopleFile {
 // one per core). The files come in path order. Throws PackError naming the
 // source and entry at fault.
 std::vector<PeopleFile> buildPeople(const std::filesystem::path& content, const MasterFiles& master, unsigned jobs);
+
+// Renders every picture's SVG into its PNG on `jobs` threads (0: one per
+// core). Throws PackError naming a picture that does not draw.
+void renderPictures(std::vector<people::Picture>& pictures, unsigned jobs);
 
 // The pack step: when `content`/people exists, builds the people's files from
 // the master data in archives["json"] and places them: a picture with a

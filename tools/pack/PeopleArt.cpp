@@ -555,6 +555,16 @@ std::string Artist::figureAt(const Person& person, const Pose& pose, const Face&
                        num(ground - _parts.ground.y * scale), num(scale), figure(person, pose, f));
 }
 
+std::string Artist::runner(const Person& person, const std::string& pose, const std::string& faceName, double x,
+                           double ground, double scale, bool mirror) const {
+    Pose p = pose == "slow"   ? runCycle<Pose>(kSlow)[0]
+             : pose == "fast" ? runCycle<Pose>(kFast)[0]
+             : pose == "jump" ? runCycle<Pose>(kGoal)[2]
+                              : stillPose<Pose>(pose);
+    if (mirror) p = mirrored(p);
+    return figureAt(person, p, face(person, faceName), x, ground, scale);
+}
+
 // ---- the pictures -----------------------------------------------------------
 
 namespace {

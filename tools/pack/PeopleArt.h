@@ -82,11 +82,19 @@ public:
     // 1024 x 1024, the cuts of namespace cutin.
     Picture cutInSheet(const std::string& path, const Person& person) const;
 
+    // The person for a picture drawn elsewhere: in `pose` (one of poseNames(),
+    // "stand", or the run frames "slow", "fast" and "jump"), with `face` (one
+    // of faceNames(), or "tired"), feet at (x, ground), `scale` times the
+    // library's size; seen in a mirror when `mirror`, the bib still reading right.
+    std::string runner(const Person& person, const std::string& pose, const std::string& face, double x, double ground,
+                       double scale, bool mirror = false) const;
+    // A part of the library in the person's colours.
+    std::string part(const std::string& id, const Person& person) const;
+
 private:
     struct Pose;
     struct Face;
 
-    std::string part(const std::string& id, const Person& person) const;
     std::string head(const Person& person, const Face& face, const Pose& pose) const;
     std::string figure(const Person& person, const Pose& pose, const Face& face) const;
     std::string figureAt(const Person& person, const Pose& pose, const Face& face, double x, double ground,
