@@ -18,6 +18,7 @@ constexpr float kPageFontSize = 12;
 constexpr hz::Color4B kPageText{40, 40, 40, 255};
 constexpr hz::Size kSpinnerSize{40, 40};
 constexpr float kCloseMoveSeconds = 0.25f;
+constexpr const char* kPageFailedText = "ページを読み込めませんでした。\n通信環境をご確認ください。";
 }  // namespace
 
 SystemWindow* SystemWindow::createWithWebWindow(hz::Vec2 position, hz::Size size, std::string_view url,
@@ -63,19 +64,21 @@ void SystemWindow::addWebView(hz::Vec2 position, hz::Size size, std::string_view
     _webView->setScalesPageToFit(true);
     _webView->setPosition(position.x, position.y - size.height * kPageDrop);
     _webView->setVisible(false);
-    _webView->setOnLoadFinished([this](hz::WebView*, const std::string&, bool) { pageArrived(); });
+    _webView->setOnLoadFinished([this](hz::WebView*, const std::string&, bool arrived) { pageArrived(arrived); });
     addChild(_webView);
     _spinner = Indicator::create(_webView->getPosition(), kSpinnerSize);
     if (_spinner) addChild(_spinner);
     _webView->loadURL(std::string(url));
 }
 
-// Shown whether or not the page came: a failed page leaves the view empty,
-// which beats a spinner turning for ever.
-void SystemWindow::pageArrived() {
+// The spinner goes whether or not the page came; a page that did not come
+// says so where it would have stood.
+void SystemWindow::pageArrived(bool arrived) {
     _webView->setVisible(true);
     if (_spinner) removeChild(_spinner);
     _spinner = nullptr;
+    if (_failedText) removeChild(_failedText);
+    _failedText = arrived ? nullptr : addLabel(*this, kPageFailedText, kPageFontSize * 2, _webView->getPosition());
 }
 
 bool SystemWindow::changeWebUrl(std::string_view url) {

@@ -14,6 +14,7 @@
 
 namespace hz {
 class Menu;
+class Label;
 class WebView;
 }  // namespace hz
 class Indicator;
@@ -55,11 +56,12 @@ public:
 private:
     void addBackground(std::string_view imagePath, hz::Rect sourceRect, hz::Vec2 position, hz::Size size);
     void addWebView(hz::Vec2 position, hz::Size size, std::string_view url);
-    void pageArrived();
+    void pageArrived(bool arrived);
     void close();
 
     hz::Handle<hz::WebView> _webView;
     hz::Handle<Indicator> _spinner;
+    hz::Handle<hz::Label> _failedText;
     hz::Vec2 _closeDiffPos;
     Callback _onClose;
     int _windowType = 0;

@@ -2,8 +2,11 @@
 // label, tapped as a player taps them; and what an open notice costs to draw
 // with the real skin and font.
 #include <gtest/gtest.h>
+#include <httplib.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -13,12 +16,14 @@
 #include "input/Menu.h"
 #include "scene/Director.h"
 #include "support/EngineFixture.h"
+#include "text/Label.h"
 #include "ui/ItemViewer.h"
 #include "ui/Notices.h"
 #include "ui/PurchaseConfirmationScene.h"
 #include "ui/ScenarioLabel.h"
 #include "ui/ScreenParts.h"
 #include "ui/SystemWindow.h"
+#include "widgets/WebView.h"
 
 namespace {
 
@@ -136,6 +141,43 @@ TEST_F(DialogsTest, SystemWindowSlidesToItsCloseOffsetThenClosesOnce) {
     stepFrames(16);
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(window.get(), nullptr);
+}
+
+// The spinner turns until the page comes; a page that does not come says so.
+TEST_F(DialogsTest, WebWindowShowsThePageOrSaysItDidNotCome) {
+    httplib::Server server;
+    server.Get("/page", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("<html><body><p>サポートのページ</p></body></html>", "text/html; charset=utf-8");
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread serving([&] { server.listen_after_bind(); });
+    for (int i = 0; i < 5000 && !server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const std::string origin = "http://127.0.0.1:" + std::to_string(port);
+    struct Case {
+        std::string url;
+        bool arrives;
+    };
+    for (const Case& c : {Case{origin + "/page", true}, Case{origin + "/no-such-page", false}}) {
+        SCOPED_TRACE(c.url);
+        SystemWindow* window = SystemWindow::createWithWebWindow({160, 284}, {280, 460}, c.url, nullptr);
+        scene->addChild(window);
+        EXPECT_TRUE(window->isLoading());
+        for (int frame = 0; frame < 600 && window->isLoading(); ++frame) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            stepFrames(1);
+        }
+        EXPECT_FALSE(window->isLoading());
+        EXPECT_EQ(window->getWebView()->getPageText().find("サポートのページ") != std::string::npos, c.arrives);
+        bool saysSo = false;
+        window->walkInDrawingOrder([&](hz::Node& node, int) {
+            if (auto* label = dynamic_cast<hz::Label*>(&node))
+                saysSo |= label->getString().find("ページを読み込めませんでした") != std::string::npos;
+        });
+        EXPECT_EQ(saysSo, !c.arrives);
+        window->removeFromParent();
+    }
+    server.stop();
+    serving.join();
 }
 
 TEST_F(DialogsTest, TypewriterShowsSpeedCharactersEveryCycleAndATapShowsAll) {
