@@ -683,11 +683,13 @@ Picture Artist::stand(const std::string& path, const Person& person, int rarity,
         R"~(<rect x="3" y="3" width="506" height="1018" rx="47" fill="none" stroke="#3b2a45" stroke-width="6"/>)~";
     doc.body +=
         R"~(<rect x="18" y="18" width="476" height="988" rx="32" fill="none" stroke="#3b2a45" stroke-width="3"/>)~";
-    // The name on a plate at the top, the school's emblem at its left end.
+    // The name on a plate just above the runner's head, the school's emblem
+    // at its left end. The rows above it stay plain: the home screen lays its
+    // status bars and buttons over the top of the picture.
     doc.body +=
-        R"~(<rect x="112" y="36" width="366" height="64" rx="32" fill="#ffffff" class="ink" style="stroke-width: 5"/>)~";
-    doc.body += fmt::format(R"~(<text x="304" y="82" font-size="38" class="say">{}</text>)~", escape(person.name));
-    doc.body += placed(84, 68, 1.45, part(fmt::format("emblem-{}", person.school), person));
+        R"~(<rect x="112" y="286" width="318" height="64" rx="32" fill="#ffffff" class="ink" style="stroke-width: 5"/>)~";
+    doc.body += fmt::format(R"~(<text x="280" y="332" font-size="38" class="say">{}</text>)~", escape(person.name));
+    doc.body += placed(84, 318, 1.45, part(fmt::format("emblem-{}", person.school), person));
     // The rarity: as many stars on a ribbon at the foot.
     const double plate = 64.0 * rarity + 40;
     doc.body += fmt::format(
