@@ -16,6 +16,9 @@ inline constexpr const char* kCaptions = "hz_sys_04.png";
 inline constexpr const char* kFrames = "hz_sys_11.png";
 inline constexpr const char* kSystemPlates = "system/hz_sys_08.png";
 inline constexpr const char* kRaceWindows = "system/obj_race_01.png";
+// The same sheet as the application carries it, for what may show before the
+// archives are downloaded: the backend's error windows, the download's notices.
+inline constexpr const char* kPackageRaceWindows = "obj_race_01.png";
 
 // The framed panel: a body stretched to the panel, caps above and below it
 // at half height.

@@ -10,6 +10,7 @@
 #include "audio/AudioDevice.h"
 #include "audio/SimpleAudioEngine.h"
 #include "data/backend/CredentialStore.h"
+#include "graphics/Sprite.h"
 #include "graphics/TextureCache.h"
 #include "input/Menu.h"
 #include "input/MenuItem.h"
@@ -17,6 +18,7 @@
 #include "scene/Director.h"
 #include "scenes/startup/DownloadScene.h"
 #include "scenes/startup/TitleScene.h"
+#include "ui/NoticeWindow.h"
 
 namespace {
 
@@ -88,6 +90,28 @@ TEST_F(TitleSceneTest, FirstTapSendsTheStartUpRequestsThenFadesToTheDownload) {
         EXPECT_NE(music().find("HZ_Menu_M1"), std::string::npos) << "leaving the title changes the music";
         EXPECT_EQ(hz::TextureCache::get().getTextureForKey(TitleScene::kTitlePicture), nullptr);
     }
+}
+
+// Before the first download no archive is there: the error window's retry
+// button comes from the sheet the application carries, and it retries.
+TEST_F(TitleSceneTest, WithoutTheServiceTheErrorWindowOffersItsRetryBeforeAnyDownload) {
+    ASSERT_FALSE(startup_test::fs::exists(writable / "data" / "system"));
+    tap(kAnywhere.x, kAnywhere.y);
+    ASSERT_TRUE(pumpUntil([&] { return backend()->getErrorWindow() != nullptr; }));
+    stepFrames(10);
+    hz::MenuItemSprite* retry = nullptr;
+    backend()->getErrorWindow()->walkInDrawingOrder([&](hz::Node& node, int) {
+        if (auto* item = dynamic_cast<hz::MenuItemSprite*>(&node)) retry = item;
+    });
+    ASSERT_NE(retry, nullptr);
+    auto* face = dynamic_cast<hz::Sprite*>(retry->getNormalImage());
+    ASSERT_NE(face, nullptr);
+    EXPECT_NE(face->getTexture(), nullptr) << "the button is drawn";
+    const hz::Vec2 at =
+        retry->convertToWorldSpace(hz::Vec2(retry->getContentSize().width / 2, retry->getContentSize().height / 2));
+    tap(at.x, at.y);
+    EXPECT_TRUE(pumpUntil([&] { return backend()->getIsConnect() && !backend()->getErrorWindow(); }, 30))
+        << "the request is sent again";
 }
 
 TEST_F(TitleSceneTest, OptionsButtonKeepsItsTapAndGreysOnceTapped) {

@@ -416,7 +416,7 @@ void ZUZAzuvaveManager::open_errorWindow(const std::string& text) {
     NoticeWindow* window = NoticeWindow::createWithSystemWindow(hz::Size(240, 240), nullptr, nullptr, false, 0.05f);
     if (!window) return;
     window->setText(hz::Vec2(0, 30), text, 24, kBlack, kWhite, hz::TextHAlignment::Center);
-    window->setFinishBtn(loadImage(skin::kRaceWindows), skin::kOkButton);
+    window->setFinishBtn(loadImage(skin::kPackageRaceWindows), skin::kOkButton);
     window->setWinCloseFinishCallback([this] { retry(); });
     _errorWindow = window;
     addChild(window, kErrorWindowOrder);
@@ -510,7 +510,7 @@ bool ZUZAzuvaveManager::checkAppState(const std::string& text) {
     NoticeWindow* window = NoticeWindow::createWithSystemWindow(hz::Size(240, 240), nullptr, nullptr, false, 0.05f);
     if (!window) return false;
     window->setText(hz::Vec2(0, 30), state->getMessage(), 24, kBlack, kWhite, hz::TextHAlignment::Center);
-    window->setMenuSprite(hz::Vec2(0, -44), hz::Size(120, 56), loadImage(skin::kRaceWindows), skin::kOkButton,
+    window->setMenuSprite(hz::Vec2(0, -44), hz::Size(120, 56), loadImage(skin::kPackageRaceWindows), skin::kOkButton,
                           [](hz::Node*) {
                               playYesSound();
                               NativeLauncher::launchUrl(build_settings::kStoreLink);

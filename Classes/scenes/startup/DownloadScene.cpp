@@ -23,6 +23,7 @@
 #include "text/Label.h"
 #include "ui/NoticeWindow.h"
 #include "ui/Notices.h"
+#include "ui/Skin.h"
 #include "ui/TicketCountdown.h"
 
 namespace {
@@ -36,7 +37,6 @@ constexpr float kSceneFade = 0.5f;
 constexpr int kFailureOrder = 1000030;
 // The error window's button is the package's copy of the answer button: the
 // archives may not be there yet.
-constexpr const char* kPackageButtons = "obj_race_01.png";
 // Where the service offers the served folder.
 constexpr const char* kServedPath = "/served/";
 
@@ -165,7 +165,7 @@ void DownloadScene::onConsistencyChecked(bool consistent) {
 void DownloadScene::showFailure(const char* text) {
     if (_noticeWindow) return;
     NoticeLook look;
-    look.buttonSheet = kPackageButtons;
+    look.buttonSheet = skin::kPackageRaceWindows;
     _noticeWindow =
         addNotice(*this,
                   createMessageNotice(
