@@ -2,7 +2,6 @@
 // a message naming the file and the cut; a good one becomes a PNG of the
 // sheet's size; the whole run places every picture, the font and the
 // encrypted archives where the game and the service look for them.
-#include <cairo.h>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -15,6 +14,7 @@
 #include "Archive.h"
 #include "BuildSettings.h"
 #include "Pack.h"
+#include "PackPictures.h"
 #include "Sheet.h"
 #include "files/FileUtils.h"
 
@@ -43,35 +43,6 @@ std::string goodSheet(const std::string& extra = {}) {
   <g id="button_blue" data-cut="60,0,60,40"><rect x="60" y="0" width="60" height="40" fill="#0000ff"/></g>
 </svg>
 )";
-}
-
-struct Png {
-    std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface{nullptr, cairo_surface_destroy};
-    int width() const { return cairo_image_surface_get_width(surface.get()); }
-    int height() const { return cairo_image_surface_get_height(surface.get()); }
-    // ARGB, premultiplied.
-    std::uint32_t pixel(int x, int y) const {
-        const unsigned char* row =
-            cairo_image_surface_get_data(surface.get()) + y * cairo_image_surface_get_stride(surface.get());
-        return reinterpret_cast<const std::uint32_t*>(row)[x];
-    }
-};
-
-Png decode(const std::string& bytes) {
-    struct Reader {
-        const std::string* bytes;
-        std::size_t at = 0;
-    } reader{&bytes};
-    auto read = [](void* closure, unsigned char* data, unsigned int length) {
-        auto* r = static_cast<Reader*>(closure);
-        if (r->bytes->size() - r->at < length) return CAIRO_STATUS_READ_ERROR;
-        std::copy_n(r->bytes->data() + r->at, length, data);
-        r->at += length;
-        return CAIRO_STATUS_SUCCESS;
-    };
-    Png png;
-    png.surface.reset(cairo_image_surface_create_from_png_stream(read, &reader));
-    return png;
 }
 
 class PackTest : public ::testing::Test {
@@ -139,8 +110,8 @@ TEST_F(PackTest, GoodSheetRendersAtItsSizeOnATransparentBackground) {
     EXPECT_EQ(rendered.sheet.cuts[1].name, "button_blue");
     EXPECT_EQ(rendered.sheet.cuts[1].x, 60);
     EXPECT_EQ(rendered.sheet.cuts[1].height, 40);
-    Png png = decode(rendered.png);
-    ASSERT_EQ(cairo_surface_status(png.surface.get()), CAIRO_STATUS_SUCCESS);
+    const test::Image png(rendered.png);
+    ASSERT_TRUE(png.ok());
     EXPECT_EQ(png.width(), 120);
     EXPECT_EQ(png.height(), 60);
     EXPECT_EQ(png.pixel(25, 20), 0xffff0000u);
@@ -167,7 +138,7 @@ TEST_F(PackTest, RunPlacesPicturesFontAndArchivesAndRewritesOnlyWhatChanged) {
     EXPECT_EQ(first.archivesWritten, 1);
     EXPECT_EQ(readFile(out / "package" / kFontPath), "font bytes");
     const std::string picture = readFile(out / "unpacked" / "system" / "system" / "hz_sys_08.png");
-    EXPECT_EQ(decode(picture).width(), 120);
+    EXPECT_EQ(test::Image(picture).width(), 120);
     EXPECT_TRUE(readFile(out / "package" / "hz_sys_08.png") == picture);
     EXPECT_TRUE(fs::exists(out / "package" / "ipl.png"));
     EXPECT_TRUE(fs::exists(out / "unpacked" / "system" / "system" / "hz_sys_01.png"));

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "MasterData.h"
+#include "PackPictures.h"
 #include "People.h"
 #include "animation/KeyframeData.h"
 
@@ -24,76 +25,7 @@ namespace pack {
 namespace {
 namespace fs = std::filesystem;
 
-const fs::path kContent = fs::path(__FILE__).parent_path().parent_path().parent_path() / "content";
-
-struct Box {
-    int x, y, w, h;
-};
-
-// A decoded picture; pixels are premultiplied ARGB.
-class Image {
-public:
-    explicit Image(const std::string& png) {
-        struct Reader {
-            const std::string* bytes;
-            std::size_t at = 0;
-        } reader{&png};
-        auto read = [](void* closure, unsigned char* data, unsigned int length) {
-            auto* r = static_cast<Reader*>(closure);
-            if (r->bytes->size() - r->at < length) return CAIRO_STATUS_READ_ERROR;
-            std::copy_n(r->bytes->data() + r->at, length, data);
-            r->at += length;
-            return CAIRO_STATUS_SUCCESS;
-        };
-        _surface.reset(cairo_image_surface_create_from_png_stream(read, &reader));
-    }
-    bool ok() const { return cairo_surface_status(_surface.get()) == CAIRO_STATUS_SUCCESS; }
-    int width() const { return cairo_image_surface_get_width(_surface.get()); }
-    int height() const { return cairo_image_surface_get_height(_surface.get()); }
-    bool holds(const Box& b) const { return b.x >= 0 && b.y >= 0 && b.x + b.w <= width() && b.y + b.h <= height(); }
-    std::uint32_t pixel(int x, int y) const {
-        const unsigned char* row =
-            cairo_image_surface_get_data(_surface.get()) + y * cairo_image_surface_get_stride(_surface.get());
-        return reinterpret_cast<const std::uint32_t*>(row)[x];
-    }
-    // The share of the box's pixels that are more than half opaque, from
-    // every other pixel of every other row.
-    double coverage(const Box& b) const {
-        int solid = 0, seen = 0;
-        for (int y = b.y; y < b.y + b.h; y += 2) {
-            for (int x = b.x; x < b.x + b.w; x += 2) {
-                solid += (pixel(x, y) >> 24) > 128 ? 1 : 0;
-                ++seen;
-            }
-        }
-        return double(solid) / seen;
-    }
-    // How far apart two boxes of the same size look: the mean difference of
-    // their channels, 0 to 255.
-    double difference(const Box& a, const Image& other, const Box& b) const {
-        double sum = 0;
-        for (int y = 0; y < a.h; ++y) {
-            for (int x = 0; x < a.w; ++x) {
-                std::uint32_t p = pixel(a.x + x, a.y + y), q = other.pixel(b.x + x, b.y + y);
-                for (int shift = 0; shift < 32; shift += 8)
-                    sum += std::abs(int((p >> shift) & 0xff) - int((q >> shift) & 0xff));
-            }
-        }
-        return sum / (a.w * a.h * 4.0);
-    }
-
-private:
-    std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> _surface{nullptr, cairo_surface_destroy};
-};
-
-picojson::array rows(const MasterFiles& files, const std::string& entry) {
-    picojson::value value;
-    picojson::parse(value, files.at(entry));
-    return value.get<picojson::array>();
-}
-
-std::string text(const picojson::value& row, const char* key) { return row.get(key).get<std::string>(); }
-int integer(const picojson::value& row, const char* key) { return int(row.get(key).get<double>()); }
+using namespace pack::test;
 
 class PeopleTest : public ::testing::Test {
 protected:

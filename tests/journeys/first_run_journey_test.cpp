@@ -5,7 +5,6 @@
 // name again. The journey taps what a player taps and steps until the screen
 // it waits for is there.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -20,6 +19,7 @@
 #include "scene/Director.h"
 #include "scenes/tutorial/TutorialManager.h"
 #include "support/EngineFixture.h"
+#include "support/ServiceDatabase.h"
 
 namespace {
 
@@ -51,19 +51,7 @@ protected:
         ASSERT_TRUE(driver->start()) << driver->error();
     }
     // The sessions the embedded service has opened: one a login.
-    long sessions() const {
-        sqlite3* db = nullptr;
-        long count = -1;
-        if (sqlite3_open_v2((data / "service.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-            sqlite3_stmt* row = nullptr;
-            if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM sessions", -1, &row, nullptr) == SQLITE_OK &&
-                sqlite3_step(row) == SQLITE_ROW)
-                count = sqlite3_column_int64(row, 0);
-            sqlite3_finalize(row);
-        }
-        sqlite3_close(db);
-        return count;
-    }
+    long sessions() const { return hz::test::serviceCount(data / "service.db", "SELECT COUNT(*) FROM sessions"); }
     void TearDown() override {
         driver.reset();
         std::filesystem::remove_all(data);

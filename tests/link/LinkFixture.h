@@ -7,7 +7,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -27,6 +26,7 @@
 #include "files/KeyValueStore.h"
 #include "input/MenuItem.h"
 #include "support/EngineFixture.h"
+#include "support/ServiceDatabase.h"
 #include "ui/NoticeWindow.h"
 
 namespace link_test {
@@ -88,18 +88,7 @@ protected:
     backend::Service& service() { return *BackendLink::service(); }
     // The accounts the service holds (its database lies in the first device's folder).
     long accountCount() const {
-        sqlite3* db = nullptr;
-        long count = -1;
-        if (sqlite3_open_v2((folder / "device-a" / "service.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
-            SQLITE_OK) {
-            sqlite3_stmt* row = nullptr;
-            if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM accounts", -1, &row, nullptr) == SQLITE_OK &&
-                sqlite3_step(row) == SQLITE_ROW)
-                count = sqlite3_column_int64(row, 0);
-            sqlite3_finalize(row);
-        }
-        sqlite3_close(db);
-        return count;
+        return hz::test::serviceCount(folder / "device-a" / "service.db", "SELECT COUNT(*) FROM accounts");
     }
     Manager& client() { return *Manager::getInstance(); }
 

@@ -23,6 +23,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using people::escape;
+using people::num;
 using people::Person;
 using people::Picture;
 
@@ -57,34 +59,6 @@ constexpr const char* kInk = "#3b2a45";
 constexpr const char* kSchoolRing = "#f2b630";
 constexpr const char* kPairRing = "#ff7fa6";
 constexpr const char* kBonusPlate = "#ffd43b";
-
-std::string num(double v) {
-    if (std::abs(v) < 0.0005) v = 0;  // never "-0" or an exponent
-    return fmt::format("{:.6g}", v);
-}
-
-std::string escape(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
 
 std::string firstCharacter(const std::string& text) {
     if (text.empty()) return "?";
@@ -507,16 +481,7 @@ public:
          const people::LookSources& looks, const Props& props, const Rules& rules)
         : _rules(rules), _painter(parts, looks, props) {
         const people::MasterRows rows = people::readMasterRows(master);
-        for (const auto& [id, row] : rows.people) {
-            int school = looks.schools.begin()->first;
-            for (const people::CardRow& card : rows.cards) {
-                if (card.person == id) {
-                    school = card.school;
-                    break;
-                }
-            }
-            _people.emplace(id, people::resolvePerson(parts, looks, row, school));
-        }
+        _people = people::resolvePeople(parts, looks, rows);
         for (const Scene& scene : rules.scenes)
             for (const Slot& slot : scene.slots)
                 if (slot.person != 0 && !_people.contains(slot.person))

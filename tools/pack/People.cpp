@@ -103,16 +103,7 @@ class Plan {
 public:
     Plan(const people::RunnerParts& parts, const people::LookSources& looks, const people::MasterRows& rows)
         : _artist(parts, looks), _rows(rows) {
-        for (const auto& [id, row] : rows.people) {
-            int school = looks.schools.begin()->first;
-            for (const people::CardRow& card : rows.cards) {
-                if (card.person == id) {
-                    school = card.school;
-                    break;
-                }
-            }
-            _people.emplace(id, people::resolvePerson(parts, looks, row, school));
-        }
+        _people = people::resolvePeople(parts, looks, rows);
         for (const auto& reaction : rows.reactions) _balloons.emplace(reaction.cell, reaction.type);
     }
 

@@ -9,6 +9,34 @@
 
 namespace pack::people {
 
+std::string num(double v) {
+    if (std::abs(v) < 0.0005) v = 0;
+    return fmt::format("{:.6g}", v);
+}
+
+std::string escape(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
 namespace {
 
 constexpr const char* kInk = "#3b2a45";
@@ -16,11 +44,6 @@ constexpr const char* kWhite = "#ffffff";
 constexpr const char* kStarYellow = "#ffe14d";
 // The colours of the rarest frame, round the card.
 constexpr const char* kRainbow[] = {"#ff6b6b", "#ffb84d", "#ffe14d", "#6bdc7a", "#5ab8ff", "#a98bff", "#ff7ad9"};
-
-std::string num(double v) {
-    if (std::abs(v) < 0.0005) v = 0;  // never "-0" or an exponent
-    return fmt::format("{:.6g}", v);
-}
 
 struct Rgb {
     int r = 0, g = 0, b = 0;
@@ -57,29 +80,6 @@ std::string recolour(const std::string& markup, const std::map<std::string, std:
             }
         }
         out += markup[i];
-    }
-    return out;
-}
-
-std::string escape(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out += c;
-        }
     }
     return out;
 }
@@ -184,6 +184,21 @@ std::string rays(double cx, double cy, double reach, int count, const std::vecto
 }  // namespace
 
 // ---- people -----------------------------------------------------------------
+
+std::map<int, Person> resolvePeople(const RunnerParts& parts, const LookSources& looks, const MasterRows& rows) {
+    std::map<int, Person> people;
+    for (const auto& [id, row] : rows.people) {
+        int school = looks.schools.begin()->first;
+        for (const CardRow& card : rows.cards) {
+            if (card.person == id) {
+                school = card.school;
+                break;
+            }
+        }
+        people.emplace(id, resolvePerson(parts, looks, row, school));
+    }
+    return people;
+}
 
 Person resolvePerson(const RunnerParts& parts, const LookSources& looks, const PersonRow& row, int school) {
     auto look = looks.people.find(row.id);

@@ -28,6 +28,13 @@ struct Person {
 // Resolves a person's look against the library: shades and tints are derived
 // from the colours people.json gives.
 Person resolvePerson(const RunnerParts& parts, const LookSources& looks, const PersonRow& row, int school);
+// Every person of the master rows, by id, in the school of their first card.
+std::map<int, Person> resolvePeople(const RunnerParts& parts, const LookSources& looks, const MasterRows& rows);
+
+// A number as SVG writes it: never "-0" or an exponent.
+std::string num(double v);
+// A text made safe to stand in SVG markup.
+std::string escape(const std::string& text);
 
 // One picture to render: the name the game asks for, its size, the cuts the
 // game takes from it, and its SVG. `png` is filled in by rendering.
