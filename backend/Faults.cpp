@@ -56,6 +56,7 @@ void play(const Fault& fault, httplib::Response& response) {
     const std::string type = "application/json; charset=utf-8";
     switch (fault.kind) {
         case Fault::Kind::Unavailable:
+        case Fault::Kind::TooMany:
             break;
         case Fault::Kind::Slow:
             std::this_thread::sleep_for(fault.delay);

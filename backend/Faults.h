@@ -18,6 +18,7 @@ namespace backend {
 struct Fault {
     enum class Kind {
         Unavailable,  // 503, and the request is not carried out
+        TooMany,      // 429 (too many attempts), and the request is not carried out
         Slow,         // carried out; the answer waits `delay` first
         Garbage,      // carried out; the answer is 200 with a body that is no JSON
         Truncated,    // carried out; the answer is 200 with the first half of its JSON

@@ -26,7 +26,8 @@ Answer loadNotices(Core& core, const Call& call) {
             std::error_code error;
             if (settings.served.empty() || !std::filesystem::is_regular_file(settings.served / picture, error))
                 continue;
-            body[std::to_string(body.size())] = text(core.baseUrl() + settings.servedPrefix + "/" + picture);
+            const std::string origin = call.origin.empty() ? core.baseUrl() : call.origin;
+            body[std::to_string(body.size())] = text(origin + settings.servedPrefix + "/" + picture);
         }
         return Answer{picojson::value(std::move(body)), {}};
     });

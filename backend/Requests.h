@@ -57,6 +57,7 @@ struct Call {
     std::string token;      // the caller's session token, or empty
     std::string address;    // the caller's network address
     std::string requestId;  // the same on every retry of one call, or empty
+    std::string origin;     // "http://" and the host the caller reached the service by, or empty
 };
 
 struct Answer {

@@ -74,9 +74,11 @@
 //   id while the campaign is closed are unknown (404). A found id that is not
 //   used up becomes the caller's entered invite. "user_data_id" stands for the
 //   owner and is no data object id.
-// - 11 and 13 with a null "object_id" count the caller's entered invite once
-//   (its owner's "user_data_id" must be given) and give the owner the
-//   campaign's reward: 13 answers that present, 11 the use's number.
+// - 11 (with the entered invite's "object_id", "campaign_id" and
+//   "user_data_id" as the search gave them) and 13 with a null "object_id"
+//   (its owner's "user_data_id" given) count the caller's entered invite once
+//   and give the owner the campaign's reward: 11 answers the use's number,
+//   13 that present.
 // - 13 with an "object_id": the caller's own present, "received" true, marked
 //   received; the kind and amount sent are ignored.
 // - 14: "present_time" is the service's UTC time "YYYY-MM-DD HH:MM:SS".
@@ -85,6 +87,8 @@
 // serves the served folder: the content archives, their manifest and the
 // notice pictures. While the maintenance switch is on, everything answers 503.
 #include "Routes.h"
+
+#include <cctype>
 
 #include <fmt/format.h>
 
@@ -140,10 +144,23 @@ std::string requestId(const httplib::Request& request) {
     return id;
 }
 
+// The address the caller used to reach the service, from its Host header:
+// the addresses handed back (the notice pictures) then work for the caller
+// whatever name it knows the service by. Only a plain host name or address
+// with an optional port counts; anything else gives the empty text.
+std::string callerOrigin(const httplib::Request& request) {
+    const std::string host = request.get_header_value("Host");
+    if (host.empty() || host.size() > 255) return {};
+    for (char c : host)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-' && c != ':' && c != '[' && c != ']')
+            return {};
+    return "http://" + host;
+}
+
 void carryOut(Core& core, const Route& route, const httplib::Request& request, httplib::Response& response) {
     try {
         Args args = Args::parse(request.body);
-        Call call{args, bearer(request), request.remote_addr, requestId(request)};
+        Call call{args, bearer(request), request.remote_addr, requestId(request), callerOrigin(request)};
         Answer answer = route.handler(core, call);
         if (!answer.session.empty()) response.set_header("Session-Token", answer.session);
         response.set_content(answer.body.serialize(), kJson);
@@ -161,6 +178,7 @@ void carryOut(Core& core, const Route& route, const httplib::Request& request, h
 void serve(Core& core, const Route& route, const httplib::Request& request, httplib::Response& response) {
     auto fault = core.faults.take(route.name());
     if (fault && fault->kind == Fault::Kind::Unavailable) return refuse(response, 503, "unavailable");
+    if (fault && fault->kind == Fault::Kind::TooMany) return refuse(response, 429, "too many attempts");
     carryOut(core, route, request, response);
     if (fault) play(*fault, response);
 }

@@ -137,6 +137,15 @@ void MessageWindow::removeWindowContents() {
     _dim = nullptr;
 }
 
-void MessageWindow::windowOpen(std::function<void()> then) { startOpening(_position, std::move(then)); }
+void MessageWindow::windowOpen(std::function<void()> then) {
+    if (_dim) _dim->setVisible(true);
+    startOpening(_position, std::move(then));
+}
 
-void MessageWindow::windowClose(std::function<void()> then) { startClosing(std::move(then)); }
+// A closed window that its caller keeps leaves the screen undimmed.
+void MessageWindow::windowClose(std::function<void()> then) {
+    startClosing([this, then = std::move(then)] {
+        if (_dim) _dim->setVisible(false);
+        if (then) then();
+    });
+}

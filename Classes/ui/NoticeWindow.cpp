@@ -130,8 +130,8 @@ void NoticeWindow::windowOpen() {
     Callback then;
     if (_openFinish)
         then = [this] {
-            Callback run = _openFinish;  // the callback may replace itself
-            run();
+            // The callback may replace itself, or have been cleared meanwhile.
+            if (Callback run = _openFinish) run();
         };
     startOpening(_position, std::move(then));
 }

@@ -1,8 +1,11 @@
 #include "ui/SpecialSkilCutIn.h"
 
+#include <algorithm>
+
 #include "data/master/CharacterParameter.h"
 #include "graphics/Sprite.h"
 #include "race/Character.h"
+#include "scene/Director.h"
 #include "ui/BondAlbumBonus.h"
 #include "ui/ScreenParts.h"
 
@@ -25,7 +28,9 @@ bool SpecialSkilCutIn::init(float x, float y, const std::string& animationFile, 
     if (!SkilCutIn::init(x, y, animationFile, animationName, false, std::move(onEnd), loops)) return false;
     _racer = racer;
     if (dim) addDimLayer(*this, -2);
-    _backdrop = addPicture(*this, kBackdrop, kBackdropCut, screenCentre(), 0.5f, -1);
+    // Square, and as high as the screen is, so that it covers the whole of it.
+    const float side = std::max(visibleSize().width, hz::Director::get().getWinSize().height);
+    _backdrop = addPictureSized(*this, kBackdrop, kBackdropCut, screenCentre(), {side, side}, -1);
     if (getPlayer()) getPlayer()->pause();
 
     CharacterParameter* master = racer ? racer->getChParam() : nullptr;
@@ -53,8 +58,6 @@ void SpecialSkilCutIn::update(float dt) {
     if (_sparkle && !_sparkle->getIsExist()) {
         _sparkle->removeFromParent();
         _sparkle = nullptr;
-        // The cut-in shows the racer itself.
-        if (_face) _face->setVisible(false);
         if (getPlayer()) getPlayer()->resume();
     }
     SkilCutIn::update(dt);

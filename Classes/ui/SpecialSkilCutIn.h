@@ -1,8 +1,8 @@
 // A skill cut-in that first shows a racer's bond-album bonus: over a bright
 // backdrop the albums that pair the racer with those running behind it zoom
-// in one by one and add up; then the racer's face shows while its stamina
-// grows by their sum and a sparkle plays, and the cut-in itself runs. With no
-// album to show it runs at once.
+// in one by one and add up; then the racer's face shows, its stamina grows by
+// their sum, a sparkle plays, and the cut-in itself runs. With no album to
+// show it runs at once.
 #pragma once
 
 #include "ui/SkilCutIn.h"

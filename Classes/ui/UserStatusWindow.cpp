@@ -147,10 +147,11 @@ void UserStatusWindow::setBarHidden(int tag, bool hidden) {
     for (const auto& child : getChildren())
         if (child->getTag() == tag) child->setVisible(!hidden);
     if (!_menu) return;
-    // A button left out when its bar was built stays out.
+    // A button left out when its bar was built shows again with its bar,
+    // still switched off.
     for (const auto& child : _menu->getChildren()) {
         auto* button = dynamic_cast<hz::MenuItem*>(child.get());
-        if (button && button->getTag() == tag) button->setVisible(!hidden && button->isEnabled());
+        if (button && button->getTag() == tag) button->setVisible(!hidden);
     }
 }
 

@@ -205,7 +205,7 @@ void TextInputBox::beginEditing() {
     blink->setTag(kBlinkTag);
     _caret->runAction(blink);
     layout();
-    if (_delegate) _delegate->editingDidBegin(this);
+    if (_delegate) _delegate->editBoxEditingDidBegin(this);
 }
 
 void TextInputBox::endEditing() { loseFocus(true); }
@@ -218,7 +218,7 @@ void TextInputBox::loseFocus(bool tell) {
     _caret->stopActionByTag(kBlinkTag);
     _caret->setVisible(false);
     layout();
-    if (tell && _delegate) _delegate->editingDidEnd(this);
+    if (tell && _delegate) _delegate->editBoxEditingDidEnd(this);
 }
 
 void TextInputBox::onExit() {

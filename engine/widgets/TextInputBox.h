@@ -34,8 +34,8 @@ class TouchListener;
 class TextInputBoxDelegate {
 public:
     virtual ~TextInputBoxDelegate() = default;
-    virtual void editingDidBegin(TextInputBox*) {}
-    virtual void editingDidEnd(TextInputBox*) {}
+    virtual void editBoxEditingDidBegin(TextInputBox*) {}
+    virtual void editBoxEditingDidEnd(TextInputBox*) {}
     virtual void editBoxTextChanged(TextInputBox*, const std::string& /*text*/) {}
     virtual void editBoxReturn(TextInputBox*) {}
 };

@@ -109,10 +109,9 @@ protected:
     }
 
     Reply post(const std::string& path, const std::string& body, const std::string& session = {},
-               const std::string& requestId = {}) {
+               const std::string& requestId = {}, httplib::Headers headers = {}) {
         httplib::Client client("127.0.0.1", service->port());
         client.set_keep_alive(false);
-        httplib::Headers headers;
         if (!session.empty()) headers.emplace("Authorization", "Bearer " + session);
         if (!requestId.empty()) headers.emplace("Request-Id", requestId);
         auto result = client.Post(path, headers, body, "application/json");

@@ -111,6 +111,18 @@ TEST_F(ServiceTest, NoticesAreTheCurrentFiveWhosePicturesExist) {
         EXPECT_EQ(notices.text(std::to_string(i)), base + expected[i] + ".png");
     EXPECT_EQ(get("/served/../service.db")->status / 100, 4);
     EXPECT_EQ(get("/served/nothing.zip")->status, 404);
+
+    // The addresses are the ones the caller reached the service by; a Host
+    // header that is no plain host name gives the service's own.
+    const std::string port = std::to_string(service->port());
+    struct Case {
+        std::string host, base;
+    };
+    for (const Case& c :
+         {Case{"localhost:" + port, "http://localhost:" + port}, Case{"evil.example/x?:" + port, service->baseUrl()}}) {
+        notices = post("/api/load_noticeDatas", "{}", {}, {}, {{"Host", c.host}});
+        EXPECT_EQ(notices.text("0"), c.base + "/served/notices/n1.png") << c.host;
+    }
 }
 
 TEST_F(ServiceTest, BodiesThatAreNotWhatARequestTakesAreRefusedCleanly) {

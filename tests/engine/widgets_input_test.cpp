@@ -20,8 +20,8 @@ using test::EngineFixture;
 constexpr const char* kFont = "/usr/share/fonts/truetype/motoya-l-maruberi/MTLmr3m.ttf";
 
 struct Recorder : TextInputBoxDelegate {
-    void editingDidBegin(TextInputBox*) override { calls.push_back("began"); }
-    void editingDidEnd(TextInputBox*) override { calls.push_back("ended"); }
+    void editBoxEditingDidBegin(TextInputBox*) override { calls.push_back("began"); }
+    void editBoxEditingDidEnd(TextInputBox*) override { calls.push_back("ended"); }
     void editBoxTextChanged(TextInputBox*, const std::string& text) override { calls.push_back("changed " + text); }
     void editBoxReturn(TextInputBox*) override { calls.push_back("return"); }
     std::vector<std::string> calls;

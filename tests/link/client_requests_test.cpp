@@ -93,10 +93,18 @@ TEST_F(RequestsTest, ATransferBringsTheSaveAndRenewsTheCode) {
 // without an error window and is not tried again in this run.
 TEST_F(RequestsTest, ARefusedLoginEndsAndIsNotRetried) {
     registerAccount();
+    const std::string code = CredentialStore::get(CredentialStore::kPassword);
     ASSERT_TRUE(CredentialStore::set(CredentialStore::kPassword, "not-the-code"));
     EXPECT_TRUE(runs(1, [&] { return client().connect_user_login(); }));
     EXPECT_EQ(answers.back(), "");
     EXPECT_FALSE(client().connect_user_login());
+    // Too many attempts for now: this run goes on, but the next try may log in.
+    service().injectFault("login", {backend::Fault::Kind::TooMany}, 1);
+    ASSERT_TRUE(CredentialStore::set(CredentialStore::kPassword, code));
+    EXPECT_TRUE(runs(1, [&] { return client().connect_user_login(); }));
+    EXPECT_EQ(answers.back(), "");
+    EXPECT_TRUE(runs(1, [&] { return client().connect_user_login(); }));
+    EXPECT_NE(answers.back(), "");
     // Down is not refused: that login waits behind the maintenance window.
     ASSERT_TRUE(CredentialStore::set(CredentialStore::kPassword, "another-code"));
     service().setMaintenance(true);
@@ -201,14 +209,31 @@ TEST_F(RequestsTest, ASecondAccountCannotReachTheFirstOnesData) {
         {12, [&] { return client().connect_load_presentDatas(); }},
         {15, [&] { return client().connect_create_campaignID(); }},
     };
+    // Each is refused for good: it ends with an empty answer, no window that
+    // would retry it for ever, and the game goes on with its local data.
+    const std::string ownSave = Global::getInstance()->blockText(SaveBlock::ud);
     for (const auto& [request, start] : attempts) {
         SCOPED_TRACE(request);
-        const std::size_t before = finished.size();
-        ASSERT_TRUE(start());
-        EXPECT_TRUE(showsError(Manager::kCommunicationFailureText));
-        EXPECT_EQ(finished.size(), before);
+        EXPECT_TRUE(runs(request, start));
+        EXPECT_EQ(answers.back(), "");
+        EXPECT_EQ(client().getErrorWindow(), nullptr);
+        EXPECT_EQ(Global::getInstance()->blockText(SaveBlock::ud), ownSave) << "nothing of the first account";
         restart();
     }
+}
+
+// Without a session (the service forgot it, or another device took the
+// account over) a save is refused: the game goes on, and the next login
+// brings the saves back.
+TEST_F(RequestsTest, ARequestWithoutASessionEndsAndTheNextLoginSavesAgain) {
+    registerAccount();
+    forgetSession();
+    EXPECT_TRUE(runs(3, [&] { return client().connect_save_user_data(); }));
+    EXPECT_EQ(answers.back(), "");
+    EXPECT_EQ(client().getErrorWindow(), nullptr);
+    ASSERT_TRUE(runs(1, [&] { return client().connect_user_login(); }));
+    EXPECT_TRUE(runs(3, [&] { return client().connect_save_user_data(); }));
+    EXPECT_NE(answers.back(), "");
 }
 
 TEST_F(RequestsTest, TheAppStateCanStopTheGame) {

@@ -240,7 +240,7 @@ TEST_F(StatusBarTest, EachOpeningIsFollowedByExactlyOneClosing) {
     EXPECT_EQ(closed, 4);
 }
 
-TEST_F(StatusBarTest, HidingABarHidesItsNodesAndAButtonLeftOutStaysOut) {
+TEST_F(StatusBarTest, HidingABarHidesItsNodesAndAButtonLeftOutComesBackSwitchedOff) {
     TestBar* bar = addBar(false);
     auto ticketButtons = [bar] {
         std::vector<bool> shown;
@@ -259,8 +259,10 @@ TEST_F(StatusBarTest, HidingABarHidesItsNodesAndAButtonLeftOutStaysOut) {
         EXPECT_EQ(child->isVisible(), child->getTag() != UserStatusWindow::kTicketTag);
     }
     bar->setTicketStatusBarHidden(false);
-    EXPECT_EQ(ticketButtons(), (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(ticketButtons(), (std::vector<bool>{true, true, true}));
     for (const auto& child : bar->getChildren()) EXPECT_TRUE(child->isVisible());
+    tap(290, 500);
+    EXPECT_EQ(opened, 0) << "the item-box button stays switched off";
 }
 
 }  // namespace

@@ -110,6 +110,20 @@ TEST_F(WindowsTest, NoticeClosedWhileOpeningClosesOnceAndSkipsTheOpenCallback) {
     EXPECT_EQ(window->getContent()->getScaleX(), 0.0f);
 }
 
+// A caller may let go of its open callback while the window grows.
+TEST_F(WindowsTest, NoticeWhoseOpenCallbackIsClearedWhileOpeningOpensQuietly) {
+    int opened = 0;
+    NoticeWindow* window = NoticeWindow::createWithSystemWindow(
+        {240, 240}, [&] { ++opened; }, nullptr, false, kSwitch);
+    scene->addChild(window);
+    window->windowOpen();
+    stepFrames(2);
+    window->setWinOpenFinishCallback(nullptr);
+    stepFrames(2 * kSwitchFrames);
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(window->getContent()->getScaleX(), 1.0f);
+}
+
 TEST_F(WindowsTest, NoticeReleasedInItsOwnCallbackIsSafe) {
     // The callers' habit: remove the window and drop the field that holds it.
     for (bool autoFinish : {false, true}) {
@@ -213,6 +227,29 @@ TEST_F(WindowsTest, MessageWindowClosesOnceAndMayBeReleasedInItsCallback) {
     stepFrames(kSwitchFrames + 2);
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(window.get(), nullptr);
+}
+
+// A closed window that its caller keeps no longer dims the screen; opened
+// again, it dims it again.
+TEST_F(WindowsTest, MessageWindowKeptAfterClosingLeavesTheScreenUndimmed) {
+    MessageWindow* window =
+        MessageWindow::createWithWindow({160, 284}, {296, 304}, kSwitch, nullptr, {0, 0, 592, 608}, 10, true);
+    scene->addChild(window);
+    auto dimmed = [window] {
+        bool shown = false;
+        window->walkInDrawingOrder(
+            [&](hz::Node& node, int) { shown |= dynamic_cast<hz::ColorLayer*>(&node) != nullptr && node.isVisible(); });
+        return shown;
+    };
+    window->windowOpen();
+    stepFrames(kSwitchFrames + 1);
+    EXPECT_TRUE(dimmed());
+    window->windowClose(nullptr);
+    stepFrames(kSwitchFrames + 2);
+    EXPECT_FALSE(dimmed());
+    window->windowOpen();
+    stepFrames(1);
+    EXPECT_TRUE(dimmed());
 }
 
 TEST_F(WindowsTest, MessageFramePiecesFollowTheSkinCut) {

@@ -22,7 +22,6 @@
 #include "Seed.h"
 #include "Sheet.h"
 #include "Synth.h"
-#include "Texts.h"
 
 namespace pack {
 namespace fs = std::filesystem;
@@ -214,7 +213,6 @@ PackSummary runPack(const PackOptions& options) {
     packSeed(options.content, outputs, archives, faults);
     addSounds(options.content, options.jobs, outputs, faults);
     addAnimations(options.content, rendered, outputs, faults);
-    addTexts(options.content, outputs, faults);
 
     if (!faults.empty()) {
         std::string message = fmt::format("{} fault{} in the content:", faults.size(), faults.size() == 1 ? "" : "s");

@@ -35,6 +35,8 @@ constexpr int kBusyWindowOrder = 1;
 constexpr int kSpinnerOrder = 2;
 constexpr float kPasswordLifeSeconds = 172800;
 constexpr std::size_t kMinDataObjectIdLength = 4;
+// The service's answer to too many attempts in a while.
+constexpr int kTooManyAttempts = 429;
 const hz::Color4B kBlack{0, 0, 0, 255};
 const hz::Color4B kWhite{255, 255, 255, 255};
 
@@ -58,12 +60,8 @@ const std::array<Shape, 16>& shapes() {
         /* 0 */ {false, {{"id", Kind::Text}, {"password", Kind::Text}, {"objectId", Kind::Text}}},
         /* 1 */
         {false,
-         {{"id", Kind::Text},
-          optionalText("objectId"),
-          optionalText("data_object_id"),
-          optionalText("password"),
-          optionalText("pass_expiration_date"),
-          optionalText("campaign_object_id")}},
+         {optionalText("id"), optionalText("objectId"), optionalText("data_object_id"), optionalText("password"),
+          optionalText("pass_expiration_date"), optionalText("campaign_object_id")}},
         /* 2 */ {false, {}},
         /* 3 */ {false, {{"udsk_doid", Kind::Text}}},
         /* 4 */
@@ -78,12 +76,11 @@ const std::array<Shape, 16>& shapes() {
           {"ud", Kind::Text},
           {"usi", Kind::Text},
           {"ul", Kind::Text}}},
-        /* 5 */
-        {false, {optionalText("0"), optionalText("1"), optionalText("2"), optionalText("3"), optionalText("4")}},
+        /* 5 */ {false, {}},  // the board takes the texts among "0" to "4" and ignores the rest
         /* 6 */
         {false,
          {{"id", Kind::Text},
-          {"data_object_id", Kind::Text},
+          optionalText("data_object_id"),  // none for an account that has never saved
           optionalText("objectId"),
           optionalText("password"),
           optionalText("pass_expiration_date"),
@@ -119,8 +116,8 @@ const std::array<Shape, 16>& shapes() {
         /* 13 */ {false, {{"object_id", Kind::Text}}},
         /* 14 */
         {false,
-         {{"status_code", Kind::Text},
-          {"present_time", Kind::Text},
+         {optionalText("status_code"),  // without it the game goes on
+          optionalText("present_time"),
           optionalText("message"),
           {"is_open_campaign", Kind::Flag, false}}},
         /* 15 */ {false, {{"campaign_id", Kind::Text}, {"object_id", Kind::Text}}},
@@ -307,8 +304,19 @@ void ZUZAzuvaveManager::selectHandlers(int request) {
             _successHandler = &ZUZAzuvaveManager::finishChecked;
             break;
     }
-    const bool search = request == search_user_status || request == search_serial_code || request == search_campaign_id;
-    _failureHandler = search ? &ZUZAzuvaveManager::cFail_search : &ZUZAzuvaveManager::cFail_other;
+    static constexpr Handler kFailureHandlers[] = {
+        &ZUZAzuvaveManager::cFail_user_registration,  &ZUZAzuvaveManager::cFail_user_login,
+        &ZUZAzuvaveManager::cFail_user_logout,        &ZUZAzuvaveManager::cFail_save_user_data,
+        &ZUZAzuvaveManager::cFail_load_user_data,     &ZUZAzuvaveManager::cFail_load_notice_datas,
+        &ZUZAzuvaveManager::cFail_search_user_status, &ZUZAzuvaveManager::cFail_update_user_status,
+        &ZUZAzuvaveManager::cFail_search_serial_code, &ZUZAzuvaveManager::cFail_save_serial_code,
+        &ZUZAzuvaveManager::cFail_search_campaign_id, &ZUZAzuvaveManager::cFail_save_campaign_id,
+        &ZUZAzuvaveManager::cFail_load_present_datas, &ZUZAzuvaveManager::cFail_save_present_data,
+        &ZUZAzuvaveManager::cFail_load_appstate,      &ZUZAzuvaveManager::cFail_create_campaign_id,
+    };
+    _failureHandler = request >= 0 && request < int(std::size(kFailureHandlers))
+                          ? kFailureHandlers[request]
+                          : &ZUZAzuvaveManager::cFail_user_logout;
 }
 
 bool ZUZAzuvaveManager::send(const std::function<bool()>& call) {
@@ -549,14 +557,14 @@ void ZUZAzuvaveManager::cSuccess_user_registration() {
 
 void ZUZAzuvaveManager::cSuccess_user_login() {
     auto answer = parseAnswer(_request, _successData);
-    if (!answer || textOf(*answer, "id").empty()) return failAnswer();
+    if (!answer) return failAnswer();
     storeAccountKeys(*answer);
     connectFinish();
 }
 
 void ZUZAzuvaveManager::cSuccess_search_user_status() {
     auto answer = parseAnswer(_request, _successData);
-    if (!answer || textOf(*answer, "id").empty() || textOf(*answer, "data_object_id").empty()) return failAnswer();
+    if (!answer || textOf(*answer, "id").empty()) return failAnswer();
     // Another account: none of the old one's keys may stay beside the new ones.
     for (const char* key : {kUserObjectIdKey, kDataObjectIdKey, kPasswordExpiryKey, kInviteIdKey, kInviteObjectIdKey})
         store().deleteValueForKey(key);
@@ -631,29 +639,53 @@ void ZUZAzuvaveManager::cSuccess_create_campaign_id() {
 
 // ---- failure handling ---------------------------------------------------------------
 
-void ZUZAzuvaveManager::cFail_search() { failWithCode(true); }
+bool ZUZAzuvaveManager::failAsOutage(int code) {
+    if (code >= 500 && code <= 505) {
+        open_errorWindow(kMaintenanceText);
+        return true;
+    }
+    if (code >= -1013 && code <= -1000) {
+        open_errorWindow(kCommunicationFailureText);
+        return true;
+    }
+    return false;
+}
 
-void ZUZAzuvaveManager::cFail_other() { failWithCode(false); }
-
-void ZUZAzuvaveManager::failWithCode(bool searchRefusalFinishes) {
+void ZUZAzuvaveManager::cFail_user_login() {
     const int code = hz::textToInt(_errorStatus.code);
-    if (code >= 500 && code <= 505) return open_errorWindow(kMaintenanceText);
-    if (code >= -1013 && code <= -1000) return open_errorWindow(kCommunicationFailureText);
-    if (_request == user_login && code >= 400 && code <= 499) {
+    if (failAsOutage(code)) return;
+    if (code == kTooManyAttempts) {
+        // Busy for a while: this run goes on without a session; the next one asks again.
+        hz::log("backend", "the service turned the login away for now; playing on with the local data");
+    } else {
         // The same credentials would be refused again: the game goes on with
         // its local data and does not ask again in this run.
         hz::log("backend", "the service refused this device's login; playing on with the local data");
         gRefusedLogin = _savedArguments[0].asString() + '\n' + _savedArguments[1].asString();
-        _successData.clear();
-        return connectFinish();
     }
-    if (searchRefusalFinishes) {
-        // The service refused what was typed: the screen sees an empty answer.
-        _successData.clear();
-        return connectFinish();
+    _successData.clear();
+    connectFinish();
+}
+
+void ZUZAzuvaveManager::failWithCode(Refusal refusal) {
+    const int code = hz::textToInt(_errorStatus.code);
+    if (failAsOutage(code)) return;
+    switch (refusal) {
+        case Refusal::Finish:
+            // The service refused what was typed: the screen sees an empty answer.
+            _successData.clear();
+            return connectFinish();
+        case Refusal::Retry:
+            return open_errorWindow(kCommunicationFailureText);
+        case Refusal::GoOn:
+            if (code == kTooManyAttempts) return open_errorWindow(kCommunicationFailureText);
+            // A retry of the same request would be refused again (no session,
+            // not the player's data, used up): a window would never let go.
+            hz::log("backend", "the service refused request {} ({}); playing on with the local data", _request,
+                    _errorStatus.code);
+            _successData.clear();
+            return connectFinish();
     }
-    // Registration included: every other failure can be retried.
-    open_errorWindow(kCommunicationFailureText);
 }
 
 // ---- the requests -----------------------------------------------------------------------
@@ -728,13 +760,14 @@ bool ZUZAzuvaveManager::connect_update_user_status(bool extend) {
         std::string expiry = store().getStringForKey(kPasswordExpiryKey);
         if (expiry.empty()) expiry = nowUtcText();
         if (_savedArguments[0].asBool()) {
-            int from = Global::convertDateTimeFromTimeStamp(expiry, true);
+            // Read as device-local time, as the renewal has always done.
+            int from = Global::convertDateTimeFromTimeStamp(expiry, false);
             if (from == 0) from = int(hz::Clock::seconds());
             expiry = Global::convertTimeStampFromDateTime(from + int(kPasswordLifeSeconds), true);
         }
-        return NativeLauncher::connect_update_userStatus(orNull(store().getStringForKey(kDataObjectIdKey)),
+        return NativeLauncher::connect_update_userStatus(store().getStringForKey(kDataObjectIdKey),
                                                          _savedArguments[0].asBool(), expiry,
-                                                         orNull(store().getStringForKey(kInviteIdKey)));
+                                                         store().getStringForKey(kInviteIdKey));
     });
 }
 

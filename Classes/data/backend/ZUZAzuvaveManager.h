@@ -188,10 +188,35 @@ private:
     void cSuccess_load_present_datas() { finishChecked(); }
     void cSuccess_save_present_data() { finishChecked(); }
     void finishChecked();
-    // Failure handlers.
-    void cFail_search();
-    void cFail_other();
-    void failWithCode(bool searchRefusalFinishes);
+    // Failure handlers: an outage (500 to 505) shows the maintenance window,
+    // a lost answer (-1013 to -1000) the communication-failure window, each
+    // with its retry. What a refusal does depends on the request.
+    void cFail_user_registration() { failWithCode(Refusal::Retry); }
+    void cFail_user_login();
+    void cFail_user_logout() { failWithCode(Refusal::GoOn); }
+    void cFail_save_user_data() { failWithCode(Refusal::GoOn); }
+    void cFail_load_user_data() { failWithCode(Refusal::GoOn); }
+    void cFail_load_notice_datas() { failWithCode(Refusal::GoOn); }
+    void cFail_search_user_status() { failWithCode(Refusal::Finish); }
+    void cFail_update_user_status() { failWithCode(Refusal::GoOn); }
+    void cFail_search_serial_code() { failWithCode(Refusal::Finish); }
+    void cFail_save_serial_code() { failWithCode(Refusal::GoOn); }
+    void cFail_search_campaign_id() { failWithCode(Refusal::Finish); }
+    void cFail_save_campaign_id() { failWithCode(Refusal::GoOn); }
+    void cFail_load_present_datas() { failWithCode(Refusal::GoOn); }
+    void cFail_save_present_data() { failWithCode(Refusal::GoOn); }
+    void cFail_load_appstate() { failWithCode(Refusal::GoOn); }
+    void cFail_create_campaign_id() { failWithCode(Refusal::GoOn); }
+    // What a refusal (any other code) does:
+    enum class Refusal {
+        Finish,  // a search: the screen sees an empty answer and tells the player
+        Retry,   // the failure window and its retry
+        GoOn,    // refused for good: the request ends with an empty answer and the
+                 // game goes on with its local data; a busy service (429) is retried
+    };
+    // Answers true when the failure was handled as an outage or a lost answer.
+    bool failAsOutage(int code);
+    void failWithCode(Refusal refusal);
 
     bool _isConnect = false;
     bool _isConnectFinish = true;

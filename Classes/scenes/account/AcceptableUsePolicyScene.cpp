@@ -60,7 +60,7 @@ AcceptableUsePolicyScene::~AcceptableUsePolicyScene() {
 }
 
 std::string AcceptableUsePolicyScene::loadText(int type) {
-    return legal::loadText(type == kPrivacyPolicy ? legal::kPrivacyPolicy : legal::kTermsOfUse);
+    return std::string(type == kPrivacyPolicy ? legal::kPrivacyPolicyText : legal::kTermsOfUseText);
 }
 
 void AcceptableUsePolicyScene::addPlates() {

@@ -47,7 +47,7 @@ LawNotationScene::~LawNotationScene() {
 }
 
 std::string LawNotationScene::loadText_SpecifiedCommercialTransactionsLaw() {
-    return legal::loadText(legal::kCommercialTransactions);
+    return std::string(legal::kCommercialTransactionsText);
 }
 
 void LawNotationScene::addScroller() {

@@ -1,8 +1,5 @@
 #include "scenes/account/LegalTexts.h"
 
-#include "core/Log.h"
-#include "core/MissingAssets.h"
-#include "files/FileUtils.h"
 #include "graphics/Sprite.h"
 #include "ui/ScreenParts.h"
 #include "ui/Skin.h"
@@ -25,15 +22,6 @@ hz::Sprite* addFramePart(hz::Node& page, hz::Rect cut, hz::Vec2 corner, float sc
 }  // namespace
 
 namespace legal {
-
-std::string loadText(std::string_view file) {
-    std::string text = hz::FileUtils::get().getStringFromFile(file);
-    if (text.empty()) {
-        hz::log("legal", "{} is missing or empty", file);
-        hz::MissingAssets::report(file, "legal text missing");
-    }
-    return text;
-}
 
 void addWindow(hz::Node& page) { addPanel(page, kWindowBody, screenCentre()); }
 

@@ -1,6 +1,5 @@
-// The legal texts the game ships in its package, and the pieces the two
-// legal pages share: their framed window and the frame around the scrolling
-// text. The texts are plain UTF-8 files under "legal/" in the package.
+// The legal texts the game carries built in, and the pieces the two legal
+// pages share: their framed window and the frame around the scrolling text.
 #pragma once
 
 #include <string>
@@ -14,13 +13,9 @@ class Node;
 
 namespace legal {
 
-inline constexpr const char* kTermsOfUse = "legal/terms_of_use.txt";
-inline constexpr const char* kPrivacyPolicy = "legal/privacy_policy.txt";
-inline constexpr const char* kCommercialTransactions = "legal/specified_commercial_transactions.txt";
-
-// The text of one of the files above; empty, logged and reported as a
-// missing asset, when it cannot be read.
-std::string loadText(std::string_view file);
+extern const std::string_view kTermsOfUseText;
+extern const std::string_view kPrivacyPolicyText;
+extern const std::string_view kCommercialTransactionsText;
 
 // The 280 x 408 window both pages show, centred on the screen.
 void addWindow(hz::Node& page);

@@ -31,8 +31,8 @@ public:
     static std::string cleanName(const std::string& text);
 
     // The text box's delegate: typing and Return apply the length rule.
-    void editingDidBegin(hz::TextInputBox*) override {}
-    void editingDidEnd(hz::TextInputBox*) override {}
+    void editBoxEditingDidBegin(hz::TextInputBox*) override {}
+    void editBoxEditingDidEnd(hz::TextInputBox*) override {}
     void editBoxTextChanged(hz::TextInputBox* box, const std::string& text) override;
     void editBoxReturn(hz::TextInputBox* box) override;
 

@@ -337,7 +337,9 @@ void HomeScene::addMenuButtons() {
                         leaveFor(Destination::Event);
                         break;
                     case Button::Reactions:
-                        // This button sounds before it asks whether anything is open.
+                        // This button sounds before it asks whether anything is
+                        // open; only the login bonus's check, which comes with
+                        // the login bonus, goes before the sound.
                         playYesSound();
                         openChildScreen(ChildScreen::Reactions);
                         break;

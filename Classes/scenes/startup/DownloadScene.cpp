@@ -171,7 +171,6 @@ void DownloadScene::showFailure(const char* text) {
                   createMessageNotice(
                       text,
                       [this] {
-                          playYesSound();
                           _noticeWindow = nullptr;
                           hz::Director::get().performInGameThread([] { fadeTo(DownloadScene::createScene()); });
                       },
