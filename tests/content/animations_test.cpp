@@ -35,10 +35,13 @@
 #include "graphics/Texture.h"
 #include "graphics/TextureCache.h"
 #include "support/EngineFixture.h"
+#include "support/Files.h"
 
 namespace pack {
 namespace {
 namespace fs = std::filesystem;
+using hz::test::readFile;
+using hz::test::writeFile;
 
 // Where the game plays an animation, which is where it is looked at.
 enum class Place {
@@ -86,16 +89,6 @@ const std::vector<Played> kPlayed = {
     // Held on its last frame while the result's picture slides in beside it.
     {"gacha_c", {"anime_01", "anime_02", "anime_03", "anime_04", "anime_05", "anime_06"}, false, Place::Screen, 1.5},
 };
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeFile(const fs::path& path, const std::string& text) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
 

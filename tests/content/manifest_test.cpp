@@ -23,20 +23,13 @@
 #include "net/AssetManager.h"
 #include "net/AssetManifest.h"
 #include "net/Md5.h"
+#include "support/Files.h"
 
 namespace pack {
 namespace {
 namespace fs = std::filesystem;
-
-void writeFile(const fs::path& path, const std::string& text) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using hz::test::readFile;
+using hz::test::writeFile;
 
 // A 120 x 60 sheet: a button of `colour` on the left, a blue one on the
 // right, the rest transparent. `extra` goes into the root element.

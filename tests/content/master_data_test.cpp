@@ -17,17 +17,14 @@
 #include <vector>
 
 #include "MasterData.h"
+#include "support/Files.h"
 
 namespace pack {
 namespace {
 namespace fs = std::filesystem;
+using hz::test::readFile;
 
 const fs::path kContent = fs::path(__FILE__).parent_path().parent_path().parent_path() / "content";
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::string joined(const std::vector<std::string>& lines) {
     std::string out;

@@ -17,20 +17,13 @@
 #include "PackPictures.h"
 #include "Sheet.h"
 #include "files/FileUtils.h"
+#include "support/Files.h"
 
 namespace pack {
 namespace {
 namespace fs = std::filesystem;
-
-void writeFile(const fs::path& path, const std::string& text) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using hz::test::readFile;
+using hz::test::writeFile;
 
 // A 120 x 60 sheet: a red button on the left, a blue one on the right, the
 // rest left transparent. `extra` goes into the root element.

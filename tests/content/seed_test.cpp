@@ -25,22 +25,15 @@
 #include "Seed.h"
 #include "Sheet.h"
 #include "backend/BackendFixture.h"
+#include "support/Files.h"
 
 namespace pack {
 namespace {
 namespace fs = std::filesystem;
 using backend::test::BackendFixture;
 using backend::test::Reply;
-
-void writeFile(const fs::path& path, const std::string& text) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using hz::test::readFile;
+using hz::test::writeFile;
 
 // The width and height in a PNG's header.
 std::optional<std::pair<int, int>> pngSize(const std::string& png) {

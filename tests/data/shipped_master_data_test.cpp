@@ -8,22 +8,17 @@
 #include <sstream>
 
 #include "data/master/JsonParse.h"
+#include "support/Files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using hz::test::readFile;
 
 fs::path shippedJsonFolder() {
     const char* package = std::getenv("HZ_TEST_CONTENT");
     if (!package || !*package) return {};
     return fs::path(package).parent_path() / "unpacked" / "json" / "json";
-}
-
-std::string readText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 TEST(ShippedMasterData, EveryFileReadsWithAllItsRows) {
@@ -45,7 +40,7 @@ TEST(ShippedMasterData, EveryFileReadsWithAllItsRows) {
         {"names/json_school_names.json", JsonParse::schoolNames_jsonParser, 3},
     };
     for (const Case& c : cases) {
-        std::string text = readText(folder / c.file);
+        std::string text = readFile(folder / c.file);
         ASSERT_FALSE(text.empty()) << c.file;
         EXPECT_EQ(c.read(text).size(), c.rows) << c.file;
     }

@@ -15,20 +15,13 @@
 #include "core/MissingAssets.h"
 #include "files/FileUtils.h"
 #include "files/KeyValueStore.h"
+#include "support/Files.h"
 
 namespace hz {
 namespace {
 namespace fs = std::filesystem;
-
-void writeFile(const fs::path& path, const std::string& text) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using hz::test::readFile;
+using hz::test::writeFile;
 
 std::string asText(const std::optional<Bytes>& bytes) {
     return bytes ? std::string(bytes->begin(), bytes->end()) : std::string("<none>");

@@ -25,10 +25,12 @@
 #include "graphics/TextureCache.h"
 #include "scene/Scene.h"
 #include "support/EngineFixture.h"
+#include "support/Files.h"
 
 namespace hz {
 namespace {
 namespace fs = std::filesystem;
+using hz::test::writeFile;
 
 const Color4B kRed(255, 0, 0, 255), kBlue(0, 0, 255, 255), kMagenta(255, 0, 255, 255), kBlack(0, 0, 0, 255);
 // The sheet: 8 x 4 pixels, red on the left half, blue on the right.
@@ -47,11 +49,6 @@ void writeSheet(const fs::path& path) {
     }
     ASSERT_EQ(IMG_SavePNG(surface, path.c_str()), 0) << IMG_GetError();
     SDL_FreeSurface(surface);
-}
-
-void writeFile(const fs::path& path, const std::string& text) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
 }
 
 KeyframeValues values(Rect cut, Vec2 position = {}, Vec2 scale = {1, 1}, float rotation = 0, std::uint8_t opacity = 255,

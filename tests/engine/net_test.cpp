@@ -26,23 +26,16 @@
 #include "net/HttpClient.h"
 #include "net/Md5.h"
 #include "support/EngineFixture.h"
+#include "support/Files.h"
 
 namespace hz {
 namespace {
 namespace fs = std::filesystem;
+using hz::test::readFile;
+using hz::test::writeFile;
 using Code = AssetEvent::Code;
 
 constexpr char kManifestPath[] = "Manifests/AMTestScene1/project.manifest";
-
-void writeFile(const fs::path& path, const std::string& text) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::string asText(const Bytes& bytes) { return {bytes.begin(), bytes.end()}; }
 

@@ -26,6 +26,7 @@
 #include "scenes/home/HomeScene.h"
 #include "scenes/startup/DownloadScene.h"
 #include "scenes/tutorial/TutorialManager.h"
+#include "support/Files.h"
 #include "text/Label.h"
 #include "ui/NoticeWindow.h"
 
@@ -33,22 +34,14 @@ namespace {
 
 using startup_test::StartupFixture;
 namespace fs = std::filesystem;
+using hz::test::readFile;
+using hz::test::writeFile;
 
 constexpr int kStartFrames = 180;  // the 3 s before the download starts
 constexpr hz::Vec2 kFailureButton{160, 240};
 constexpr const char* kManifest = "Manifests/AMTestScene1/project.manifest";
 constexpr const char* kConnectionFailed = "通信に失敗しました。\n再度取得します。";
 constexpr const char* kDamaged = "データが壊れている為\n再度取得します。";
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeFile(const fs::path& path, const std::string& bytes) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // The service's served folder on a free loopback port, under "/served". A
 // path can be made to fail; every request is counted.

@@ -103,18 +103,6 @@ void labelCut(cairo_t* cr, const Cut& cut, const Rgb& colour, int sheetWidth) {
     cairo_show_text(cr, cut.name.c_str());
 }
 
-std::string encodePng(cairo_surface_t* surface, const std::string& file) {
-    std::string png;
-    auto append = [](void* closure, const unsigned char* data, unsigned int length) {
-        static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-        return CAIRO_STATUS_SUCCESS;
-    };
-    cairo_status_t status = cairo_surface_write_to_png_stream(surface, append, &png);
-    if (status != CAIRO_STATUS_SUCCESS)
-        throw PackError(fmt::format("{}: cannot encode the contact sheet: {}", file, cairo_status_to_string(status)));
-    return png;
-}
-
 // The contact sheet of one rendered sheet, as a PNG. Throws PackError.
 std::string drawContactSheet(const RenderedSheet& rendered) {
     const Sheet& sheet = rendered.sheet;

@@ -1,9 +1,6 @@
 #include "People.h"
 
-#include <cairo.h>
 #include <fmt/format.h>
-#include <glib.h>
-#include <librsvg/rsvg.h>
 
 #include <algorithm>
 #include <atomic>
@@ -29,48 +26,6 @@ constexpr const char* kCutInFile = "spriteAnime/{}.ssbp";
 // School badges of the album viewer, drawn with the schools' emblems.
 constexpr const char* kBadges = "face/icon_face_h_000.png";
 
-struct GObjectUnref {
-    void operator()(gpointer object) const { g_object_unref(object); }
-};
-struct SurfaceDestroy {
-    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-};
-struct ContextDestroy {
-    void operator()(cairo_t* cr) const { cairo_destroy(cr); }
-};
-
-std::string takeMessage(GError* error) {
-    std::string message = error ? error->message : "unknown error";
-    if (error) g_error_free(error);
-    return message;
-}
-
-// Renders a picture's SVG at its size and encodes it as PNG.
-std::string render(const Picture& picture) {
-    GError* error = nullptr;
-    std::unique_ptr<RsvgHandle, GObjectUnref> handle(
-        rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(picture.svg.data()), picture.svg.size(), &error));
-    if (!handle) throw PackError(fmt::format("{}: the drawing does not parse: {}", picture.path, takeMessage(error)));
-    rsvg_handle_set_dpi(handle.get(), 96);
-    std::unique_ptr<cairo_surface_t, SurfaceDestroy> surface(
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, picture.width, picture.height));
-    {
-        std::unique_ptr<cairo_t, ContextDestroy> cr(cairo_create(surface.get()));
-        RsvgRectangle viewport{0, 0, double(picture.width), double(picture.height)};
-        if (!rsvg_handle_render_document(handle.get(), cr.get(), &viewport, &error))
-            throw PackError(fmt::format("{}: cannot render: {}", picture.path, takeMessage(error)));
-    }
-    cairo_surface_flush(surface.get());
-    std::string png;
-    auto append = [](void* closure, const unsigned char* data, unsigned int length) {
-        static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-        return CAIRO_STATUS_SUCCESS;
-    };
-    if (cairo_surface_write_to_png_stream(surface.get(), append, &png) != CAIRO_STATUS_SUCCESS)
-        throw PackError(fmt::format("{}: cannot encode the PNG", picture.path));
-    return png;
-}
-
 }  // namespace
 
 void renderPictures(std::vector<Picture>& pictures, unsigned jobs) {
@@ -79,7 +34,7 @@ void renderPictures(std::vector<Picture>& pictures, unsigned jobs) {
     auto work = [&] {
         for (std::size_t i; (i = next.fetch_add(1)) < pictures.size();) {
             try {
-                pictures[i].png = render(pictures[i]);
+                pictures[i].png = renderSvg(pictures[i].svg, pictures[i].width, pictures[i].height, pictures[i].path);
             } catch (const std::exception& error) {
                 errors[i] = error.what();
             }

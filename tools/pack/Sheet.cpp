@@ -186,7 +186,28 @@ std::string readText(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::string encodePng(cairo_surface_t* surface, const std::string& file) {
+// Draws a parsed SVG at its size and encodes it.
+std::string renderHandle(RsvgHandle* handle, int width, int height, const std::string& name) {
+    std::unique_ptr<cairo_surface_t, SurfaceDestroy> surface(
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
+        throw PackError(fmt::format("{}: cannot make a {} x {} surface", name, width, height));
+    {
+        std::unique_ptr<cairo_t, ContextDestroy> cr(cairo_create(surface.get()));
+        RsvgRectangle viewport{0, 0, static_cast<double>(width), static_cast<double>(height)};
+        GError* error = nullptr;
+        if (!rsvg_handle_render_document(handle, cr.get(), &viewport, &error))
+            throw PackError(fmt::format("{}: cannot render: {}", name, takeMessage(error)));
+        if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS)
+            throw PackError(fmt::format("{}: cannot render: {}", name, cairo_status_to_string(cairo_status(cr.get()))));
+    }
+    cairo_surface_flush(surface.get());
+    return encodePng(surface.get(), name);
+}
+
+}  // namespace
+
+std::string encodePng(cairo_surface_t* surface, const std::string& name) {
     std::string png;
     auto append = [](void* closure, const unsigned char* data, unsigned int length) {
         static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
@@ -194,11 +215,18 @@ std::string encodePng(cairo_surface_t* surface, const std::string& file) {
     };
     cairo_status_t status = cairo_surface_write_to_png_stream(surface, append, &png);
     if (status != CAIRO_STATUS_SUCCESS)
-        throw PackError(fmt::format("{}: cannot encode the PNG: {}", file, cairo_status_to_string(status)));
+        throw PackError(fmt::format("{}: cannot encode the PNG: {}", name, cairo_status_to_string(status)));
     return png;
 }
 
-}  // namespace
+std::string renderSvg(std::string_view svg, int width, int height, const std::string& name) {
+    GError* error = nullptr;
+    std::unique_ptr<RsvgHandle, GObjectUnref> handle(
+        rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &error));
+    if (!handle) throw PackError(fmt::format("{}: the drawing does not parse: {}", name, takeMessage(error)));
+    rsvg_handle_set_dpi(handle.get(), 96);
+    return renderHandle(handle.get(), width, height, name);
+}
 
 RenderedSheet renderSheet(const fs::path& svg) {
     const std::string file = svg.string();
@@ -220,21 +248,7 @@ RenderedSheet renderSheet(const fs::path& svg) {
     sheet.width = sideInPixels(file, "width", hasWidth, width);
     sheet.height = sideInPixels(file, "height", hasHeight, height);
     checkCuts(file, sheet);
-
-    std::unique_ptr<cairo_surface_t, SurfaceDestroy> surface(
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, sheet.width, sheet.height));
-    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
-        throw PackError(fmt::format("{}: cannot make a {} x {} surface", file, sheet.width, sheet.height));
-    {
-        std::unique_ptr<cairo_t, ContextDestroy> cr(cairo_create(surface.get()));
-        RsvgRectangle viewport{0, 0, static_cast<double>(sheet.width), static_cast<double>(sheet.height)};
-        if (!rsvg_handle_render_document(handle.get(), cr.get(), &viewport, &error))
-            throw PackError(fmt::format("{}: cannot render: {}", file, takeMessage(error)));
-        if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS)
-            throw PackError(fmt::format("{}: cannot render: {}", file, cairo_status_to_string(cairo_status(cr.get()))));
-    }
-    cairo_surface_flush(surface.get());
-    result.png = encodePng(surface.get(), file);
+    result.png = renderHandle(handle.get(), sheet.width, sheet.height, file);
     return result;
 }
 

@@ -4,9 +4,12 @@
 // rendering gives the whole sheet as a PNG on a transparent background.
 #pragma once
 
+#include <cairo.h>
+
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pack {
@@ -40,5 +43,11 @@ struct RenderedSheet {
 // every cut has a unique id and lies inside the sheet) and renders it.
 // Throws PackError on any fault.
 RenderedSheet renderSheet(const std::filesystem::path& svg);
+
+// SVG markup drawn at `width` x `height` pixels on a transparent background,
+// as PNG. Throws PackError naming `name`.
+std::string renderSvg(std::string_view svg, int width, int height, const std::string& name);
+// A cairo surface encoded as PNG. Throws PackError naming `name`.
+std::string encodePng(cairo_surface_t* surface, const std::string& name);
 
 }  // namespace pack
