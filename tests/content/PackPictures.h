@@ -3,16 +3,25 @@
 #pragma once
 
 #include <cairo.h>
+#include <gtest/gtest.h>
 #include <picojson.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <initializer_list>
+#include <iterator>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "MasterData.h"
+#include "Sheet.h"
 
 namespace pack::test {
 
@@ -91,5 +100,56 @@ inline std::string text(const picojson::value& row, const char* key) { return ro
 inline Box rectangle(const picojson::value& row) {
     return {integer(row, "src_x"), integer(row, "src_y"), integer(row, "src_w"), integer(row, "src_h")};
 }
+
+// Sources of the content with one text changed, which the pack must refuse,
+// naming the file and the entry: each case works on a fresh copy of one
+// source folder, beside links to the other folders the pack reads.
+class BadSources : public ::testing::Test {
+protected:
+    struct Case {
+        const char* file;  // in the copied folder
+        std::string from, to;
+        std::vector<std::string> said;  // words the refusal must hold
+    };
+
+    BadSources(const char* folder, std::initializer_list<const char*> files,
+               std::initializer_list<const char*> linked = {})
+        : _folder(folder), _files(files), _linked(linked) {}
+
+    // Runs `build` on the content folder of each case; it must throw PackError.
+    void expectRefused(std::span<const Case> cases, const std::function<void(const std::filesystem::path&)>& build) {
+        namespace fs = std::filesystem;
+        const fs::path root = fs::temp_directory_path() / ("bad_sources_" + std::to_string(::getpid()));
+        for (const Case& c : cases) {
+            fs::remove_all(root);
+            fs::create_directories(root / _folder);
+            for (const char* name : _files)
+                fs::copy_file(kContent / _folder / name, root / _folder / name, fs::copy_options::overwrite_existing);
+            for (const char* folder : _linked) fs::create_directory_symlink(kContent / folder, root / folder);
+            const fs::path path = root / _folder / c.file;
+            std::string text;
+            {
+                std::ifstream in(path, std::ios::binary);
+                text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            }
+            const std::size_t at = text.find(c.from);
+            ASSERT_NE(at, std::string::npos) << c.from;
+            text.replace(at, c.from.size(), c.to);
+            std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+            try {
+                build(root);
+                ADD_FAILURE() << c.file << ": \"" << c.to << "\" was taken";
+            } catch (const PackError& error) {
+                for (const std::string& word : c.said)
+                    EXPECT_NE(std::string(error.what()).find(word), std::string::npos) << error.what();
+            }
+        }
+        fs::remove_all(root);
+    }
+
+private:
+    const char* _folder;
+    std::vector<const char*> _files, _linked;
+};
 
 }  // namespace pack::test

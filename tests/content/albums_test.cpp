@@ -147,39 +147,13 @@ TEST_F(AlbumsTest, NoTwoAlbumsAndNoTwoNotebooksLookAlike) {
 }
 
 // A copy of the album sources with one change, beside the real people and data.
-class BadSceneTest : public ::testing::Test {
+class BadSceneTest : public BadSources {
 protected:
-    void SetUp() override {
-        root = fs::temp_directory_path() / ("albums_test_" + std::to_string(::getpid()));
-        fs::remove_all(root);
-        fs::create_directories(root / "albums");
-        for (const char* name : {"props.svg", "scenes.json"})
-            fs::copy_file(kContent / "albums" / name, root / "albums" / name, fs::copy_options::overwrite_existing);
-        for (const char* folder : {"people", "data", "sheets"})
-            fs::create_directory_symlink(kContent / folder, root / folder);
-    }
-    void TearDown() override { fs::remove_all(root); }
-
-    void change(const char* name, const std::string& from, const std::string& to) {
-        const fs::path path = root / "albums" / name;
-        std::ifstream in(path);
-        std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        const std::size_t at = text.find(from);
-        ASSERT_NE(at, std::string::npos) << from;
-        text.replace(at, from.size(), to);
-        std::ofstream(path, std::ios::trunc) << text;
-    }
-
-    fs::path root;
+    BadSceneTest() : BadSources("albums", {"props.svg", "scenes.json"}, {"people", "data", "sheets"}) {}
 };
 
 TEST_F(BadSceneTest, IsRefusedNamingTheFileAndTheEntry) {
     static const MasterData data = generateMasterData(kContent);
-    struct Case {
-        const char* file;
-        std::string from, to;
-        std::vector<std::string> said;
-    };
     const Case cases[] = {
         {"scenes.json",
          R"("pieces": ["sky-day", "land-road", "arch-start"])",
@@ -197,18 +171,7 @@ TEST_F(BadSceneTest, IsRefusedNamingTheFileAndTheEntry) {
         {"scenes.json", R"({"person": 9, "x": 140)", R"({"person": 99, "x": 140)", {"scenes.json", "99"}},
         {"props.svg", R"(<g id="cloud">)", R"(<g id="cloud">></g>)", {"props.svg", "does not parse"}},
     };
-    for (const Case& c : cases) {
-        SetUp();
-        change(c.file, c.from, c.to);
-        try {
-            buildAlbums(root, data.files, 2);
-            ADD_FAILURE() << c.file << ": \"" << c.to << "\" was taken";
-        } catch (const PackError& error) {
-            for (const std::string& word : c.said)
-                EXPECT_NE(std::string(error.what()).find(word), std::string::npos) << error.what();
-        }
-        TearDown();
-    }
+    expectRefused(cases, [&](const fs::path& content) { buildAlbums(content, data.files, 2); });
 }
 
 }  // namespace

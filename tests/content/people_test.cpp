@@ -208,36 +208,13 @@ TEST_F(PeopleTest, ThePackPlacesTheSameBytesWhereTheGameLooks) {
 }
 
 // A copy of the people's sources with one change, and the master data.
-class BadSourceTest : public ::testing::Test {
+class BadSourceTest : public BadSources {
 protected:
-    void SetUp() override {
-        root = fs::temp_directory_path() / ("people_test_" + std::to_string(::getpid()));
-        fs::create_directories(root / "people");
-        for (const char* name : {"runner.svg", "people.json"})
-            fs::copy_file(kContent / "people" / name, root / "people" / name, fs::copy_options::overwrite_existing);
-    }
-    void TearDown() override { fs::remove_all(root); }
-
-    void change(const char* name, const std::string& from, const std::string& to) {
-        const fs::path path = root / "people" / name;
-        std::ifstream in(path);
-        std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        const std::size_t at = text.find(from);
-        ASSERT_NE(at, std::string::npos) << from;
-        text.replace(at, from.size(), to);
-        std::ofstream(path, std::ios::trunc) << text;
-    }
-
-    fs::path root;
+    BadSourceTest() : BadSources("people", {"runner.svg", "people.json"}) {}
 };
 
 TEST_F(BadSourceTest, IsRefusedNamingTheFileAndTheEntry) {
     static const MasterData data = generateMasterData(kContent);
-    struct Case {
-        const char* file;
-        std::string from, to;
-        std::vector<std::string> said;
-    };
     const Case cases[] = {
         {"people.json",
          R"("id": 5, "hair": "tails")",
@@ -256,18 +233,7 @@ TEST_F(BadSourceTest, IsRefusedNamingTheFileAndTheEntry) {
         {"runner.svg", R"(data-role="kit-shade")", R"(data-role="kit-dark")", {"runner.svg", "kit-shade"}},
         {"runner.svg", R"(<g id="torso">)", R"(<g id="shirt">)", {"runner.svg", "no part \"torso\""}},
     };
-    for (const Case& c : cases) {
-        SetUp();
-        change(c.file, c.from, c.to);
-        try {
-            buildPeople(root, data.files, 2);
-            ADD_FAILURE() << c.file << ": \"" << c.to << "\" was taken";
-        } catch (const PackError& error) {
-            for (const std::string& word : c.said)
-                EXPECT_NE(std::string(error.what()).find(word), std::string::npos) << error.what();
-        }
-        TearDown();
-    }
+    expectRefused(cases, [&](const fs::path& content) { buildPeople(content, data.files, 2); });
 }
 
 }  // namespace
