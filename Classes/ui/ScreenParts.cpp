@@ -2,6 +2,7 @@
 
 #include "animation/Actions.h"
 #include "core/MissingAssets.h"
+#include "core/Random.h"
 #include "data/save/Global.h"
 #include "graphics/Sprite.h"
 #include "graphics/TextureCache.h"
@@ -145,4 +146,19 @@ hz::Label* addLabel(hz::Node& parent, std::string_view text, float fontSize, hz:
     label->setPosition(position);
     parent.addChild(label, z);
     return label;
+}
+
+void hopOnTheSpot(hz::Node& runner) {
+    constexpr float kHopSeconds = 0.25f, kHopHeight = 10, kHopWidth = 10, kShortestPause = 0.25f;
+    const float width = kHopWidth * hz::randomUnit();
+    const float beforeHop = 2 * hz::randomUnit() + kShortestPause;
+    const float beforeReturn = 2 * hz::randomUnit() + kShortestPause;
+    const float afterReturn = 4 * hz::randomUnit() + kShortestPause;
+    runner.runAction(hz::RepeatForever::create(hz::Sequence::create({
+        hz::DelayTime::create(beforeHop),
+        hz::JumpBy::create(kHopSeconds, hz::Vec2(width, 0), kHopHeight, 1),
+        hz::DelayTime::create(beforeReturn),
+        hz::JumpBy::create(kHopSeconds, hz::Vec2(-width, 0), kHopHeight, 1),
+        hz::DelayTime::create(afterReturn),
+    })));
 }

@@ -59,6 +59,11 @@ hz::Sprite* addPicture(hz::Node& parent, std::string_view path, hz::Rect cut, hz
 hz::Sprite* addPictureSized(hz::Node& parent, std::string_view path, hz::Rect cut, hz::Vec2 position, hz::Size size,
                             int z = 0);
 
+// A little runner hopping on the spot for ever: a hop of 0 to 10 points to
+// the right and one back, 10 high and 0.25 s each, with random pauses of
+// 0.25 to 2.25 s before each and 0.25 to 4.25 s after the pair.
+void hopOnTheSpot(hz::Node& runner);
+
 // ---- the frame of a screen -------------------------------------------------
 
 // A black layer of alpha 128 over the whole screen.

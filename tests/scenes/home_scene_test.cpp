@@ -10,12 +10,16 @@
 #include <vector>
 
 #include "StartupFixture.h"
+#include "core/Clock.h"
 #include "data/backend/ZUZAzuvaveManager.h"
+#include "data/player/UserLoginBonusInfo.h"
+#include "data/player/UserParameter.h"
 #include "data/save/Global.h"
 #include "input/Menu.h"
 #include "input/MenuItem.h"
 #include "scene/Director.h"
 #include "scenes/home/HomeScene.h"
+#include "scenes/home/LoginBonusRewards.h"
 #include "scenes/startup/DownloadScene.h"
 #include "scenes/tutorial/TutorialManager.h"
 #include "services/NendInterstitialModule.h"
@@ -80,14 +84,34 @@ protected:
         StartupFixture::TearDown();
     }
 
-    TestHome* openHome(bool withParty = true) {
+    // A visit on which today's login bonus has been granted already; with
+    // `pastLoginBonus` the frames up to its check have gone by, and the
+    // buttons work.
+    TestHome* openHome(bool withParty = true, bool pastLoginBonus = true) {
         if (withParty) Global::getInstance()->loadUserData();
+        markLoginBonusGrantedToday();
         hz::Scene* scene = hz::Scene::create();
         home = hz::create<TestHome>();
         scene->addChild(home);
         runScene(scene);
         stepFrames(2);
+        if (pastLoginBonus) stepFrames(HomeScene::kLoginBonusStartFrame);
         return home;
+    }
+    static void markLoginBonusGrantedToday() {
+        UserParameter* user = Global::getInstance()->getUserParam();
+        const std::string today = Global::convertTimeStampFromDateTime(int(hz::Clock::seconds()), true);
+        for (const auto& [id, row] : login_bonus::campaignRows()) {
+            UserLoginBonusInfo* progress = user->searchUserLoginBonusInfo(id);
+            if (!progress) {
+                progress = UserLoginBonusInfo::create();
+                progress->setRecordID(id);
+                user->addUserLoginBonusInfo(progress);
+            }
+            progress->setStartDate(row.at("start_date"));
+            progress->setLastLoginDae(today);
+            progress->setLoginCount(1);
+        }
     }
     void press(hz::Vec2 at) { tap(at.x, at.y); }
     UserParty* party() { return Global::getInstance()->getUserParam()->getUserParty(); }
@@ -95,6 +119,34 @@ protected:
 
     TestHome* home = nullptr;
 };
+
+// On the 61st frame of a visit the login bonus asks the service's time; its
+// popups, and then the notices, hold every button back until they are closed.
+TEST_F(HomeSceneTest, TheLoginBonusAndTheNoticesAfterItHoldTheButtons) {
+    Global::getInstance()->loadUserData();
+    hz::Scene* scene = hz::Scene::create();
+    home = hz::create<TestHome>();
+    scene->addChild(home);
+    runScene(scene);
+    ASSERT_NE(home->getLoginBonusManager(), nullptr);
+    press(kAlbums);
+    EXPECT_TRUE(home->opened.empty()) << "the login bonus is on its way";
+    ASSERT_TRUE(stepUntilRequest(ZUZAzuvaveManager::load_app_state, HomeScene::kLoginBonusStartFrame + 2));
+    answer(ZUZAzuvaveManager::load_app_state, appState("2026-01-05 09:00:00"));
+    ASSERT_TRUE(stepUntilRequest(ZUZAzuvaveManager::save_user_data, 2));
+    answer(ZUZAzuvaveManager::save_user_data, R"({"udsk_doid":"data-0001"})");
+    stepFrames(20);
+    for (int popup = 0; popup < 2; ++popup) {
+        ASSERT_NE(home->getLoginBonusManager()->getCurrentPopup(), nullptr) << popup;
+        press(kAlbums);
+        press({298, 284 + 206});
+        stepFrames(2);
+    }
+    EXPECT_EQ(home->getLoginBonusManager(), nullptr);
+    ASSERT_NE(home->getGameNoticeManager(), nullptr) << "the notices follow a grant";
+    EXPECT_TRUE(home->opened.empty());
+    EXPECT_FALSE(home->isIdle());
+}
 
 TEST_F(HomeSceneTest, NothingOpensWhileAScreenIsOpenOrAChangeIsQueued) {
     openHome();
@@ -183,7 +235,7 @@ TEST_F(HomeSceneTest, MainTutorialSwitchesTheButtonsOffAndAdoptsTheTutorial) {
 }
 
 TEST_F(HomeSceneTest, BubbleChangesItsTipEvery180FramesOutsideTheTutorial) {
-    openHome();
+    openHome(true, false);
     ASSERT_GT(home->getSerifLines().size(), 1u);
     EXPECT_EQ(home->getSerifLabel()->getString(), home->getSerifLines().front());
     EXPECT_NE(ZUZAzuvaveManager::getInstance()->getParent(), nullptr);

@@ -20,6 +20,7 @@
 #include "input/Menu.h"
 #include "input/TouchDispatcher.h"
 #include "scene/Director.h"
+#include "scenes/home/LoginBonusManager.h"
 #include "scenes/startup/DownloadScene.h"
 #include "scenes/tutorial/TutorialManager.h"
 #include "services/NendInterstitialModule.h"
@@ -337,9 +338,10 @@ void HomeScene::addMenuButtons() {
                         leaveFor(Destination::Event);
                         break;
                     case Button::Reactions:
-                        // This button sounds before it asks whether anything is
-                        // open; only the login bonus's check, which comes with
-                        // the login bonus, goes before the sound.
+                        // This button sounds before it asks whether anything
+                        // else is open; only the login bonus and the notices
+                        // that follow it keep it quiet.
+                        if (_loginBonusManager || _gameNoticeManager) break;
                         playYesSound();
                         openChildScreen(ChildScreen::Reactions);
                         break;
@@ -378,7 +380,9 @@ void HomeScene::startVisit() {
         backend->removeFromParent();
         addChild(backend);
     }
-    // TODO(login bonus): LoginBonusManager at 1090000, started on the 61st update.
+    _loginBonusManager = LoginBonusManager::create([this](bool granted) { loginBonusFinished(granted); });
+    if (_loginBonusManager) addChild(_loginBonusManager, LoginBonusManager::kDrawOrder);
+    _loginBonusFrameCount = 0;
     scheduleUpdate();
     for (int i = 0; i < 3; ++i) {
         auto start = [this, part = kHomeEffectParts[i]] {
@@ -393,6 +397,19 @@ void HomeScene::startVisit() {
             runAction(hz::Sequence::create({hz::DelayTime::create(float(i)), hz::CallFunc::create(start)}));
         }
     }
+}
+
+void HomeScene::loginBonusFinished(bool granted) {
+    hz::Handle<LoginBonusManager> done = std::move(_loginBonusManager);
+    if (done) done->removeFromParent();
+    if (!granted) return;
+    _gameNoticeManager = GameNoticeManager::create([this] {
+        hz::Handle<GameNoticeManager> closed = std::move(_gameNoticeManager);
+        if (closed) closed->removeFromParent();
+    });
+    if (!_gameNoticeManager) return;
+    addChild(_gameNoticeManager, kNoticesOrder);
+    _gameNoticeManager->connect();
 }
 
 void HomeScene::joinMainTutorial() {
@@ -420,6 +437,7 @@ void HomeScene::reportPartyRebuilt() {
 // ---- the protocol of child screens -------------------------------------------------
 
 bool HomeScene::isIdle() const {
+    if (_loginBonusManager || _gameNoticeManager) return false;
     if (_leaving || _failureNotice) return false;
     if (_userStatusWindow && _userStatusWindow->getIsAction()) return false;
     for (const hz::Handle<hz::Layer>& screen : _childScreens)
@@ -521,6 +539,12 @@ void HomeScene::tapBubble() {
 // ---- every frame and touches ----------------------------------------------------------
 
 void HomeScene::update(float) {
+    if (_loginBonusManager && _loginBonusFrameCount++ == kLoginBonusStartFrame &&
+        !_loginBonusManager->startLoginBonusAction()) {
+        // Nothing is due today; no notices follow on this path.
+        _loginBonusManager->removeFromParent();
+        _loginBonusManager = nullptr;
+    }
     if (++_serifFrameCount >= kSerifFrames) {
         changeSerif();
         _serifFrameCount = 0;

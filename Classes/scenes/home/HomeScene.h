@@ -19,7 +19,9 @@
 #include <vector>
 
 #include "core/Geometry.h"
+#include "data/backend/GameNoticeManager.h"
 #include "scene/Scene.h"
+#include "scenes/home/LoginBonusManager.h"
 
 namespace hz {
 class Label;
@@ -48,6 +50,8 @@ public:
     // Above the tutorial's cover, so that a player in the tutorial can read it.
     static constexpr int kFailureNoticeOrder = 1050000;
     static constexpr int kSerifFrames = 180;
+    // The login bonus is asked for on the 61st frame of a visit.
+    static constexpr int kLoginBonusStartFrame = 60;
 
     static hz::Scene* createScene();
     static HomeScene* create();
@@ -84,6 +88,8 @@ public:
     hz::Label* getSerifLabel() const { return _serifLabel.get(); }
     const std::vector<std::string>& getSerifLines() const { return _serifLines; }
     NoticeWindow* getFailureNotice() const { return _failureNotice.get(); }
+    LoginBonusManager* getLoginBonusManager() const { return _loginBonusManager.get(); }
+    GameNoticeManager* getGameNoticeManager() const { return _gameNoticeManager.get(); }
     // The party slot that each face button opens, in the order shown.
     const std::vector<int>& getFaceSlots() const { return _faceSlots; }
 
@@ -118,6 +124,8 @@ private:
     void addMenuButtons();
     void addFaces(const std::vector<Member>& members);
     void startVisit();
+    // The login bonus is over: after a grant the notices follow.
+    void loginBonusFinished(bool granted);
     void joinMainTutorial();
     // The party or its master data is missing: says so, then fetches the
     // data again.
@@ -147,4 +155,9 @@ private:
     std::vector<int> _faceSlots;
     int _serifFrameCount = 0;
     bool _leaving = false;
+    // The login bonus, from the first frames of a visit until it is done,
+    // and the notices that follow a grant; no button works while either is up.
+    hz::Handle<LoginBonusManager> _loginBonusManager;
+    int _loginBonusFrameCount = 0;
+    hz::Handle<GameNoticeManager> _gameNoticeManager;
 };

@@ -40,10 +40,6 @@ constexpr Runner kRunners[] = {
     {{0, 512, 256, 256}, {260, kRunnerRow}},  {{0, 256, 256, 256}, {60, -kRunnerRow}},
     {{512, 0, 256, 256}, {160, -kRunnerRow}}, {{0, 0, 256, 256}, {260, -kRunnerRow}},
 };
-constexpr float kHopSeconds = 0.25f;
-constexpr float kHopHeight = 10;
-constexpr float kHopWidth = 10;
-constexpr float kShortestPause = 0.25f;
 
 hz::Vec2 visibleCentre() { return visibleOrigin() + hz::Vec2(visibleSize().width / 2, visibleSize().height / 2); }
 
@@ -81,20 +77,8 @@ hz::Label* addPercentText(hz::Node& parent) {
 
 void addHoppingRunners(hz::Node& parent) {
     const hz::Vec2 middle(0, screenCentre().y);
-    for (const Runner& runner : kRunners) {
-        const float width = kHopWidth * hz::randomUnit();
-        const float beforeHop = 2 * hz::randomUnit() + kShortestPause;
-        const float beforeReturn = 2 * hz::randomUnit() + kShortestPause;
-        const float afterReturn = 4 * hz::randomUnit() + kShortestPause;
-        hz::Sprite* sprite = addPicture(parent, kRunnerSheet, runner.cut, middle + runner.offset);
-        sprite->runAction(hz::RepeatForever::create(hz::Sequence::create({
-            hz::DelayTime::create(beforeHop),
-            hz::JumpBy::create(kHopSeconds, hz::Vec2(width, 0), kHopHeight, 1),
-            hz::DelayTime::create(beforeReturn),
-            hz::JumpBy::create(kHopSeconds, hz::Vec2(-width, 0), kHopHeight, 1),
-            hz::DelayTime::create(afterReturn),
-        })));
-    }
+    for (const Runner& runner : kRunners)
+        hopOnTheSpot(*addPicture(parent, kRunnerSheet, runner.cut, middle + runner.offset));
 }
 
 void dropIfOnlyCached(std::string_view name) {

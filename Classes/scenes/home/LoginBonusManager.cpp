@@ -1,0 +1,210 @@
+#include "scenes/home/LoginBonusManager.h"
+
+#include "core/Clock.h"
+#include "core/Log.h"
+#include "data/backend/ZUZAzuvaveManager.h"
+#include "data/master/CharacterParameter.h"
+#include "data/master/ItemInfo.h"
+#include "data/master/LoginBonusInfo.h"
+#include "data/master/LoginBonusRewardInfo.h"
+#include "data/player/CharacterUserParameter.h"
+#include "data/player/UserItem.h"
+#include "data/player/UserLoginBonusInfo.h"
+#include "data/player/UserParameter.h"
+#include "data/save/Global.h"
+#include "scenes/home/LoginBonus.h"
+#include "scenes/home/LoginBonusRewards.h"
+
+namespace {
+UserParameter& user() { return *Global::getInstance()->getUserParam(); }
+int now() { return int(hz::Clock::seconds()); }
+
+bool sameUtcDay(const std::string& lastGrant, std::time_t time) {
+    const std::tm last = Global::convertTMFromDateTime(lastGrant);
+    const std::tm day = Global::convertTMFromTimeStamp(int(time));
+    return last.tm_year == day.tm_year && last.tm_mon == day.tm_mon && last.tm_mday == day.tm_mday;
+}
+}  // namespace
+
+LoginBonusManager* LoginBonusManager::create(FinishCallback finishCallback) {
+    return hz::create<LoginBonusManager>(std::move(finishCallback));
+}
+
+bool LoginBonusManager::init(FinishCallback finishCallback) {
+    if (!Layer::init()) return false;
+    _finishCallback = std::move(finishCallback);
+    return true;
+}
+
+LoginBonusManager::~LoginBonusManager() {
+    // An answer still on its way must not reach a manager that has gone.
+    if (_waiting) ZUZAzuvaveManager::getInstance()->setConnectFinishCallback(nullptr);
+}
+
+void LoginBonusManager::listen(bool on) {
+    _waiting = on;
+    ZUZAzuvaveManager::getInstance()->setConnectFinishCallback(
+        on ? ZUZAzuvaveManager::ConnectFinishCallback([this](int request) { onRequestFinished(request); }) : nullptr);
+}
+
+hz::Handle<LoginBonusInfo> LoginBonusManager::dueCampaign(const JsonRow& row, std::time_t time,
+                                                          UserLoginBonusInfo** progress) {
+    hz::Handle<LoginBonusInfo> campaign(LoginBonusInfo::parseMapData(row));
+    if (!campaign) return nullptr;
+    const int start = Global::convertDateTimeFromTimeStamp(campaign->getStartDate(), false);
+    const int end = Global::convertDateTimeFromTimeStamp(campaign->getEndDate(), false);
+    if (time < start || time > end) return nullptr;
+    UserLoginBonusInfo* record = user().searchUserLoginBonusInfo(campaign->getRecordID());
+    if (!record) {
+        record = UserLoginBonusInfo::create();
+        record->setRecordID(campaign->getRecordID());
+        user().addUserLoginBonusInfo(record);
+    } else {
+        // A campaign that began again starts from its first day.
+        if (Global::convertDateTimeFromTimeStamp(record->getStartDate(), false) < start) record->reset();
+        if (!record->getLastLoginDae().empty() && sameUtcDay(record->getLastLoginDae(), time)) return nullptr;
+    }
+    if (record->getLoginCount() >= campaign->getRewardMax()) return nullptr;
+    *progress = record;
+    return campaign;
+}
+
+bool LoginBonusManager::startLoginBonusAction() {
+    const RowTable rows = login_bonus::campaignRows();
+    if (rows.empty()) return false;
+    _bonusInfos.clear();
+    bool due = false;
+    for (const auto& [id, row] : rows) {
+        UserLoginBonusInfo* progress = nullptr;
+        due = dueCampaign(row, now(), &progress) || due;
+    }
+    if (!due) return false;
+    _nextBonusIndex = 0;
+    listen(true);
+    ZUZAzuvaveManager::getInstance()->connect_load_appState();
+    return true;
+}
+
+void LoginBonusManager::onRequestFinished(int request) {
+    ZUZAzuvaveManager* backend = ZUZAzuvaveManager::getInstance();
+    if (request == ZUZAzuvaveManager::load_app_state) return grant();
+    listen(false);
+    hz::Handle<LoginBonusManager> self(this);
+    if (request == ZUZAzuvaveManager::save_user_data) {
+        backend->reset([self] {
+            if (!self->update_loginBonusAction()) self->finish(true);
+        });
+        return;
+    }
+    backend->reset([self] { self->finish(false); });
+}
+
+void LoginBonusManager::grant() {
+    ZUZAzuvaveManager* backend = ZUZAzuvaveManager::getInstance();
+    const int server = Global::convertDateTimeFromTimeStamp(backend->getNewDateTime(), true);
+    for (const auto& [id, row] : login_bonus::campaignRows()) {
+        UserLoginBonusInfo* progress = nullptr;
+        hz::Handle<LoginBonusInfo> campaign = dueCampaign(row, server, &progress);
+        if (!campaign) continue;
+        progress->addLoginCount(1);
+        progress->setIsLoginBonusAction(true);
+        progress->setLastLoginDae(Global::convertTimeStampFromDateTime(server, true));
+        progress->setStartDate(campaign->getStartDate());
+        const hz::HandleVector<LoginBonusRewardInfo> rewards = login_bonus::rewardList(*campaign);
+        if (rewards.empty()) continue;
+        // The reward of the day: the list over again once it has run out.
+        const std::size_t day = std::size_t(progress->getLoginCount() - 1) % rewards.size();
+        LoginBonusRewardInfo* reward = nullptr;
+        for (LoginBonusRewardInfo* row : rewards)
+            if (row->getRecordID() == int(day) + 1) reward = row;
+        if (!reward) continue;
+        getRewardItem(reward);
+        _bonusInfos.pushBack(campaign);
+    }
+    hz::Handle<LoginBonusManager> self(this);
+    if (_bonusInfos.empty()) {
+        listen(false);
+        backend->reset([self] { self->finish(false); });
+        return;
+    }
+    Global* global = Global::getInstance();
+    global->localSave_all_user_data();
+    global->localSave_user_datas();
+    backend->connect_save_user_data();
+    // The saves hold the granted coins; the popups give them back to the
+    // shown balance one day at a time.
+    user().addSilverCoind(-_grantedSilverCoin);
+    user().consumerGoldCoin(_grantedGoldCoin);
+}
+
+void LoginBonusManager::getRewardItem(LoginBonusRewardInfo* reward) {
+    const int value = reward->getValue(), id = reward->getRewardItemID();
+    switch (reward->getRewardItemType()) {
+        case login_bonus::kGoldCoin:
+            user().addGoldCoin(value);
+            _grantedGoldCoin += value;
+            break;
+        case login_bonus::kSilverCoin:
+            user().addSilverCoind(value);
+            _grantedSilverCoin += value;
+            break;
+        case login_bonus::kTicket:
+            user().addTicket(value);
+            break;
+        case login_bonus::kItem:
+            if (UserItem* owned = user().searchUserItem(id)) {
+                owned->addNumber(value);
+            } else if (hz::Handle<ItemInfo> master = login_bonus::itemMaster(id)) {
+                UserItem* item = UserItem::create();
+                item->setRecordID(int(user().getUserItems().size()) + 1);
+                item->setItemID(id);
+                item->setNumber(value);
+                item->setCreated(now());
+                item->setItemInfo(master);
+                user().addUserItem(item);
+            }
+            break;
+        case login_bonus::kCharacter:
+            if (CharacterUserParameter* owned = user().searchUserCharacter_chID(id)) {
+                CharacterParameter* master = owned->getChParam();
+                if (!owned->addChLevelLimit(1, master ? master->getRare() : 0))
+                    user().addSilverCoind(CharacterUserParameter::getChangeSilverCoinValue(master));
+            } else if (hz::Handle<CharacterParameter> master = login_bonus::characterMaster(id)) {
+                CharacterUserParameter* card = CharacterUserParameter::create();
+                card->setUserRecordID(int(user().getUserCharacters().size()) + 1);
+                card->setChLevel(value);
+                card->setSkilLevel(1);
+                card->setChID(id);
+                card->setCreated(now());
+                card->setChParam(master);
+                user().addUserCharacter(card);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+bool LoginBonusManager::update_loginBonusAction() {
+    if (_nextBonusIndex >= _bonusInfos.size()) return false;
+    LoginBonusInfo* campaign = _bonusInfos.at(_nextBonusIndex);
+    UserLoginBonusInfo* progress = user().searchUserLoginBonusInfo(campaign->getRecordID());
+    if (!progress) return false;
+    // The popup is this manager's child: it cannot outlive it.
+    LoginBonus* popup = LoginBonus::create(progress, campaign, [this] {
+        hz::Handle<LoginBonusManager> keep(this);  // the owner may let go of it when it finishes
+        if (_currentPopup) _currentPopup->removeFromParent();
+        _currentPopup = nullptr;
+        if (!update_loginBonusAction()) finish(true);
+    });
+    if (!popup) return false;
+    _currentPopup = popup;
+    addChild(popup);
+    ++_nextBonusIndex;
+    return true;
+}
+
+void LoginBonusManager::finish(bool granted) {
+    FinishCallback done = std::exchange(_finishCallback, nullptr);
+    if (done) done(granted);
+}

@@ -1,0 +1,62 @@
+// Grants the daily login bonus of every running campaign once per (UTC)
+// calendar day, then shows one popup per granted campaign. The device clock
+// only decides whether to ask: the grant asks the service for its time (the
+// app state), decides and grants by that, saves the player's data locally and
+// on the service, and then shows the popups one after another. When it is
+// done it tells its owner whether anything was granted.
+#pragma once
+
+#include <ctime>
+#include <functional>
+
+#include "core/Object.h"
+#include "data/Record.h"
+#include "scene/Scene.h"
+
+class LoginBonus;
+class LoginBonusInfo;
+class LoginBonusRewardInfo;
+class UserLoginBonusInfo;
+
+class LoginBonusManager : public hz::Layer {
+public:
+    // True when campaigns were granted and their popups have been shown.
+    using FinishCallback = std::function<void(bool granted)>;
+    static constexpr int kDrawOrder = 1090000;
+
+    static LoginBonusManager* create(FinishCallback finishCallback);
+    virtual bool init(FinishCallback finishCallback);
+    ~LoginBonusManager() override;
+
+    // True when a grant may be due and the service's time has been asked
+    // for; then the finish callback comes exactly once. False when nothing is
+    // due: the owner removes the manager and no callback comes.
+    bool startLoginBonusAction();
+    // Shows the next popup; false when none is left.
+    bool update_loginBonusAction();
+    // Grants one reward to the player.
+    void getRewardItem(LoginBonusRewardInfo* reward);
+
+    LoginBonus* getCurrentPopup() const { return _currentPopup.get(); }
+    int getGrantedGoldCoin() const { return _grantedGoldCoin; }
+    int getGrantedSilverCoin() const { return _grantedSilverCoin; }
+    std::string describeClass() const override { return "LoginBonusManager"; }
+
+private:
+    // The campaign of `row` when it is due at `time`, with its progress record
+    // (made when the player has none, reset when the campaign began again).
+    hz::Handle<LoginBonusInfo> dueCampaign(const JsonRow& row, std::time_t time, UserLoginBonusInfo** progress);
+    // Takes (or gives back) the backend client's finish callback.
+    void listen(bool on);
+    void onRequestFinished(int request);
+    void grant();
+    void finish(bool granted);
+
+    hz::HandleVector<LoginBonusInfo> _bonusInfos;
+    std::size_t _nextBonusIndex = 0;
+    FinishCallback _finishCallback;
+    hz::Handle<LoginBonus> _currentPopup;
+    int _grantedGoldCoin = 0;
+    int _grantedSilverCoin = 0;
+    bool _waiting = false;  // the backend client's finish callback is this manager's
+};
