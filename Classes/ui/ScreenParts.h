@@ -104,6 +104,9 @@ hz::MenuItemSprite* createButton(std::string_view path, hz::Rect cut, hz::MenuIt
                                  hz::Vec2 position, float scale = 0.5f);
 hz::MenuItemSprite* addButton(hz::Menu& menu, std::string_view path, hz::Rect cut, hz::MenuItem::Callback callback,
                               hz::Vec2 position, float scale = 0.5f);
+// The wide button of the sub-screens (hz_sys_01.png) at 0.6 with its caption,
+// a cut of hz_sys_04.png, on it. It plays no sound: the callback does.
+hz::MenuItemSprite* createStandardButton(hz::Rect caption, hz::MenuItem::Callback callback, hz::Vec2 position);
 // The "x" of the system skin at half scale, in a menu of its own added to
 // `parent`. Pressing it plays "hiba_10", then runs `onClose`.
 hz::MenuItemSprite* addCloseButton(hz::Node& parent, std::function<void()> onClose,

@@ -125,6 +125,13 @@ TEST_F(TitleSceneTest, OptionsButtonKeepsItsTapAndGreysOnceTapped) {
     EXPECT_FALSE(title->isTapped()) << "the button's menu takes the tap";
     EXPECT_FALSE(backend()->getIsConnect());
     EXPECT_EQ(button->getNormalImage()->getColor(), hz::Color3B::kWhite);
+    // The options menu opens; behind it the title takes no tap; its x closes it.
+    ASSERT_TRUE(title->isOptionsOpen());
+    stepFrames(30);
+    tap(kAnywhere.x, kAnywhere.y);
+    EXPECT_FALSE(title->isTapped());
+    tap(298, 284 + 206);
+    EXPECT_FALSE(title->isOptionsOpen());
 
     tapWithoutStepping(kAnywhere);
     answer(ZUZAzuvaveManager::load_app_state, appState("2026-01-05 09:00:00"));

@@ -21,6 +21,7 @@
 #include "input/TouchDispatcher.h"
 #include "scene/Director.h"
 #include "scenes/home/LoginBonusManager.h"
+#include "scenes/options/OptionScene.h"
 #include "scenes/startup/DownloadScene.h"
 #include "scenes/tutorial/TutorialManager.h"
 #include "services/NendInterstitialModule.h"
@@ -456,9 +457,11 @@ hz::Layer* HomeScene::createChildScreen(ChildScreen which, int, Callback onClose
     switch (which) {
         case ChildScreen::Notices:
             return GameNoticeManager::create(std::move(onClose));
+        case ChildScreen::Options:
+            return OptionScene::create(std::move(onClose), false);
         default:
-            // The team, collection, campaign and options screens are made
-            // here once they exist.
+            // The team, collection and campaign screens are made here once
+            // they exist.
             return nullptr;
     }
 }

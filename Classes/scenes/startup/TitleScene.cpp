@@ -9,6 +9,7 @@
 #include "input/MenuItem.h"
 #include "input/TouchDispatcher.h"
 #include "scene/Director.h"
+#include "scenes/options/OptionScene.h"
 #include "scenes/startup/DownloadScene.h"
 #include "text/Label.h"
 #include "ui/AudioManager.h"
@@ -113,15 +114,16 @@ void TitleScene::addOptionsButton() {
 
 void TitleScene::openOptions() {
     if (_optionScene || _isTapped) return;
-    // The options allowed before the start open here once that screen exists:
-    // _optionScene = OptionScene::create([this] { closeOptions(); }, true);
-    // addChild(_optionScene);
-    // playYesSound();
+    _optionScene = OptionScene::create([this] { closeOptions(); }, true);
+    if (!_optionScene) return;
+    addChild(_optionScene);
+    playYesSound();
 }
 
 void TitleScene::closeOptions() {
-    if (_optionScene) removeChild(_optionScene);
-    _optionScene = nullptr;
+    // The menu runs this from its own button: it lives until the call returns.
+    hz::Handle<hz::Layer> closed = std::move(_optionScene);
+    if (closed) removeChild(closed);
 }
 
 void TitleScene::update(float) {}

@@ -6,12 +6,6 @@
 #include "ui/NoticeWindow.h"
 
 namespace {
-constexpr float kTitleSize = 42;
-constexpr float kMessageSize = 24;
-constexpr hz::Vec2 kTitleOffset{0, 160};
-constexpr hz::Vec2 kMessageOffset{0, -100};
-constexpr hz::Color4B kWhite{255, 255, 255, 255};
-constexpr hz::Color4B kBlack{0, 0, 0, 255};
 
 // The race and its result keep the node in the race scene and hold the race
 // still while their pages are up.
@@ -94,9 +88,7 @@ void TutorialManager::showSubPage(int kind, int page) {
     }
     NoticeWindow* window = createDefaultWindow();
     if (!window) return;
-    window->setText(kTitleOffset, text->title, kTitleSize, kWhite, kBlack, hz::TextHAlignment::Center);
-    window->setText(kMessageOffset, text->message, kMessageSize, kWhite, kBlack, hz::TextHAlignment::Center);
-    addPicture(*window, "tutorial_02_{:03}.png", tutorial_texts::subPageIndex(kind, page));
+    fillPage(*window, text->title, text->message, 2, tutorial_texts::subPageIndex(kind, page));
 
     const bool last = page + 1 >= subTutorialPages(kind);
     if (!last) {

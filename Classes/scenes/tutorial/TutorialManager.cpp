@@ -176,6 +176,27 @@ NoticeWindow* TutorialManager::createDefaultWindow() {
     return window;
 }
 
+// The title, the message and the picture of a tutorial page: cut `picture`
+// of the six cuts a picture file holds, two across and three down.
+void TutorialManager::fillPage(NoticeWindow& window, const std::string& title, const std::string& message, int files,
+                               int picture) {
+    window.setText(kTitleOffset, title, kTitleSize, kWhite, kBlack, hz::TextHAlignment::Center);
+    window.setText(kMessageOffset, message, kMessageSize, kWhite, kBlack, hz::TextHAlignment::Center);
+    if (picture < 0) return;
+    const int cell = picture % kCutsPerFile;
+    const std::string file = fmt::format("tutorial_{:02}_{:03}.png", files, picture / kCutsPerFile + 1);
+    const hz::Rect cut(kCutWidth * float(cell % 2), kCutHeight * float(cell / 2), kCutWidth, kCutHeight);
+    window.setSprite(kPictureOffset, kPictureSize, loadImage(file), cut);
+}
+
+NoticeWindow* TutorialManager::createPageWindow(const std::string& title, const std::string& message, int files,
+                                                int picture) {
+    NoticeWindow* window = NoticeWindow::createWithSystemWindow(kWindowSize, nullptr, nullptr, false, kSwitchSeconds);
+    if (!window) return nullptr;
+    fillPage(*window, title, message, files, picture);
+    return window;
+}
+
 void TutorialManager::windowTapped(NoticeWindow* window) {
     // Only the window now shown answers: a tap that reaches one still closing
     // would otherwise close its successor and skip a step.
@@ -192,22 +213,10 @@ void TutorialManager::windowTapped(NoticeWindow* window) {
     }
 }
 
-void TutorialManager::addPicture(NoticeWindow& window, const char* fileFormat, int index) {
-    if (index < 0) return;
-    const int cell = index % kCutsPerFile;
-    const std::string file = fmt::format(fmt::runtime(fileFormat), index / kCutsPerFile + 1);
-    const hz::Rect cut(kCutWidth * float(cell % 2), kCutHeight * float(cell / 2), kCutWidth, kCutHeight);
-    window.setSprite(kPictureOffset, kPictureSize, loadImage(file), cut);
-}
-
 NoticeWindow* TutorialManager::createMainTutorialWindow(int textKey, int picture) {
     NoticeWindow* window = createDefaultWindow();
     if (!window) return nullptr;
-    window->setText(kTitleOffset, loadMainTutorialTitle(textKey), kTitleSize, kWhite, kBlack,
-                    hz::TextHAlignment::Center);
-    window->setText(kMessageOffset, loadMainTutorialMsg(textKey), kMessageSize, kWhite, kBlack,
-                    hz::TextHAlignment::Center);
-    addPicture(*window, "tutorial_01_{:03}.png", picture);
+    fillPage(*window, loadMainTutorialTitle(textKey), loadMainTutorialMsg(textKey), 1, picture);
     return window;
 }
 

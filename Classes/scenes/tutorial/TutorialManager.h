@@ -110,6 +110,11 @@ public:
     // That window with the title and message of `textKey` and the picture
     // `picture` of the main tutorial's picture files.
     NoticeWindow* createMainTutorialWindow(int textKey, int picture);
+    // The page of every tutorial window, also as the tutorial list shows it:
+    // a 280 x 404 window (no dim layer, 0.05 s, no tap callback) with the
+    // title, the message and picture `picture` of the files "tutorial_0N_%03d.png"
+    // (N 1 for the main tutorial, 2 for the hints), six cuts to a file.
+    static NoticeWindow* createPageWindow(const std::string& title, const std::string& message, int files, int picture);
     // The 320 x 60 instruction strip at the bottom of the visible area, kept
     // as the current strip; it has no tap callback of its own.
     NoticeWindow* createSubDefaultWindow();
@@ -245,13 +250,12 @@ private:
     // A window step: the window of `step` with `picture`, which runs `then`
     // when tapped away.
     void showMainWindow(int step, int picture, Action then);
+    static void fillPage(NoticeWindow& window, const std::string& title, const std::string& message, int files,
+                         int picture);
     // An instruction step: the strip with one line, opened and added.
     NoticeWindow* showInstruction(const std::string& text);
     // The tap of a window made by createDefaultWindow.
     void windowTapped(NoticeWindow* window);
-    // A picture page of `file` ("tutorial_0N_%03d.png"): cut `index` of the
-    // six cuts a file holds, two across and three down.
-    void addPicture(NoticeWindow& window, const char* fileFormat, int index);
 
     bool startSubTutorialOf(int kind);
     bool nextSubTutorialPage(int kind);
