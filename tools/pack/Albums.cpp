@@ -66,69 +66,11 @@ std::string firstCharacter(const std::string& text) {
     return text.substr(0, c < 0x80 ? 1 : c < 0xe0 ? 2 : c < 0xf0 ? 3 : 4);
 }
 
-std::string readText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw PackError(fmt::format("{}: cannot read", path.string()));
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // ---- props.svg --------------------------------------------------------------
 
 // The scenery: copied whole into every picture, its pieces placed by <use>.
-struct Props {
-    fs::path file;
-    std::string style, defs;  // the text of its <style>s and of the inside of its <defs>
-    std::set<std::string> ids;
-};
-
-Props readProps(const fs::path& svg) {
-    Props props;
-    props.file = svg;
-    const std::string file = svg.string();
-    const std::string raw = readText(svg);
-    GMarkupParser parser{};
-    GMarkupParseContext* context =
-        g_markup_parse_context_new(&parser, G_MARKUP_PREFIX_ERROR_POSITION, nullptr, nullptr);
-    GError* error = nullptr;
-    const bool ok = g_markup_parse_context_parse(context, raw.data(), static_cast<gssize>(raw.size()), &error) &&
-                    g_markup_parse_context_end_parse(context, &error);
-    g_markup_parse_context_free(context);
-    if (!ok) {
-        const std::string message = error ? error->message : "unknown error";
-        if (error) g_error_free(error);
-        throw PackError(fmt::format("{}: does not parse: {}", file, message));
-    }
-    // Comments may mention <defs> and ids; they are blanked before looking.
-    std::string text = raw;
-    for (std::size_t at = 0; (at = text.find("<!--", at)) != std::string::npos;) {
-        const std::size_t end = std::min(text.find("-->", at), text.size() - 3) + 3;
-        std::fill(text.begin() + static_cast<std::ptrdiff_t>(at), text.begin() + static_cast<std::ptrdiff_t>(end), ' ');
-        at = end;
-    }
-    const std::size_t open = text.find("<defs>"), close = text.rfind("</defs>");
-    if (open == std::string::npos || close == std::string::npos || text.find("<defs", open + 1) < close)
-        throw PackError(fmt::format("{}: the pieces go in one <defs>", file));
-    props.defs = text.substr(open + 6, close - open - 6);
-    for (std::size_t at = 0; (at = text.find("<style", at)) != std::string::npos;) {
-        const std::size_t body = text.find('>', at) + 1, end = text.find("</style>", body);
-        if (end == std::string::npos) break;
-        props.style += text.substr(body, end - body);
-        at = end;
-    }
-    for (std::size_t at = 0; (at = props.defs.find("id=\"", at)) != std::string::npos;) {
-        const bool attribute = at > 0 && std::isspace(static_cast<unsigned char>(props.defs[at - 1]));
-        at += 4;
-        const std::size_t end = props.defs.find('"', at);
-        if (!attribute) continue;
-        const std::string id = props.defs.substr(at, end - at);
-        if (id.empty() || id.front() == '_')
-            throw PackError(
-                fmt::format("{}: the id \"{}\" is empty or starts with '_', which the build keeps", file, id));
-        if (!props.ids.insert(id).second) throw PackError(fmt::format("{}: the id \"{}\" appears twice", file, id));
-        at = end;
-    }
-    return props;
-}
+using Props = PieceLibrary;
+Props readProps(const fs::path& svg) { return readPieceLibrary(svg); }
 
 // ---- scenes.json ------------------------------------------------------------
 

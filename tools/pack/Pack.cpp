@@ -21,6 +21,7 @@
 #include "People.h"
 #include "Seed.h"
 #include "Sheet.h"
+#include "Stage.h"
 #include "Synth.h"
 
 namespace pack {
@@ -210,6 +211,7 @@ PackSummary runPack(const PackOptions& options) {
     packMasterData(options.content, outputs, archives, faults);
     packPeople(options.content, options.jobs, outputs, archives, faults);
     packAlbums(options.content, options.jobs, outputs, archives, faults);
+    packStage(options.content, options.jobs, outputs, archives, faults);
     packSeed(options.content, outputs, archives, faults);
     addSounds(options.content, options.jobs, outputs, faults);
     addAnimations(options.content, rendered, outputs, faults);

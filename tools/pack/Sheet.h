@@ -7,6 +7,7 @@
 #include <cairo.h>
 
 #include <filesystem>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -47,6 +48,16 @@ RenderedSheet renderSheet(const std::filesystem::path& svg);
 // SVG markup drawn at `width` x `height` pixels on a transparent background,
 // as PNG. Throws PackError naming `name`.
 std::string renderSvg(std::string_view svg, int width, int height, const std::string& name);
+// A library of drawings for pictures made by rule: one SVG whose pieces are
+// the elements with an id inside its one <defs>, and the text of its <style>s.
+struct PieceLibrary {
+    std::filesystem::path file;
+    std::string style, defs;  // the text of its <style>s and of the inside of its <defs>
+    std::set<std::string> ids;
+};
+// Reads and checks a library (it parses, one <defs>, no id twice). Throws PackError.
+PieceLibrary readPieceLibrary(const std::filesystem::path& svg);
+
 // A cairo surface encoded as PNG. Throws PackError naming `name`.
 std::string encodePng(cairo_surface_t* surface, const std::string& name);
 
