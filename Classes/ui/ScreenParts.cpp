@@ -4,6 +4,7 @@
 #include "core/MissingAssets.h"
 #include "core/Random.h"
 #include "data/save/Global.h"
+#include "files/FileUtils.h"
 #include "graphics/Sprite.h"
 #include "graphics/TextureCache.h"
 #include "scene/Director.h"
@@ -28,8 +29,14 @@ hz::Texture* loadImage(std::string_view path) {
     switch (source.kind) {
         case Global::ImageSource::Kind::SearchPaths:
             return cache.addImage(path);
-        case Global::ImageSource::Kind::Archive:
+        case Global::ImageSource::Kind::Archive: {
+            // Before the first download a sheet that the application also
+            // carries under its bare name (the title's options) comes from there.
+            hz::FileUtils& files = hz::FileUtils::get();
+            const std::string_view bare = path.substr(path.find('/') + 1);
+            if (!files.isFileExist(source.archive) && files.isFileExist(bare)) return cache.addImage(bare);
             return cache.addImageFromZip(path);
+        }
         case Global::ImageSource::Kind::Invalid:
             break;
     }

@@ -46,7 +46,9 @@ hz::Size visibleSize();
 // ---- pictures ------------------------------------------------------------
 
 // The picture of `path`: "folder/name.png" from the archive "data/folder", a
-// bare name along the search paths. Null, logged and reported once, when it
+// bare name along the search paths. While that archive has not been
+// downloaded, a picture of the same name that the application carries
+// stands in for it. Null, logged and reported once, when it
 // is missing or the path is malformed.
 hz::Texture* loadImage(std::string_view path);
 // A cut of that picture; always a sprite, which draws nothing when the

@@ -18,6 +18,9 @@ constexpr std::size_t kLongNameBytes = 27;
 constexpr hz::Size kListView{320, 326};
 constexpr float kListBottomDrop = 196;  // below the centre
 constexpr hz::Color3B kDisabledTint{128, 128, 128};
+constexpr const char* kSupportWord = "サポート";
+constexpr float kSupportWordSize = 56;  // in the button's own units, drawn at its scale
+const TextStyle kSupportWordStyle{{59, 42, 69, 255}, {255, 255, 255, 255}, 3};
 
 struct EntryLook {
     int entry;
@@ -87,6 +90,11 @@ void OptionScene::addEntries(bool fromTitle) {
         hz::MenuItemSprite* button = createStandardButton(
             look->caption, [this, entry](hz::Node*) { openEntry(entry); },
             hz::Vec2(160, kEntryStep * n - 26.5f - kEntryStep * float(i)));
+        if (entry == kSupport) {
+            // The sheet shares this caption's rows with the login bonus's day
+            // labels and holds only its mark: the word goes on as a label.
+            addLabel(*button, kSupportWord, kSupportWordSize, hz::Vec2(190, 48), kSupportWordStyle);
+        }
         if (!enabled) {
             button->setEnabled(false);
             button->setColor(kDisabledTint);

@@ -13,7 +13,9 @@ namespace {
 constexpr hz::Size kPanelBody{320, 408};
 constexpr hz::Size kViewSize{320, 380};
 constexpr hz::Size kCellSize{320, 57.6f};
-constexpr float kTitleSize = 32, kTitleWidth = 240;
+// The title wraps at 240 points on screen: read as the label's own units
+// (drawn at half), most titles would break after a few characters.
+constexpr float kTitleSize = 32, kTitleWidth = 480;
 // The main tutorial's windows by text key; then the hints' pages by kind.
 constexpr int kMainPages[] = {0,  1,  2,  3,  5,  6,  7,  9,  10, 11, 12, 13, 15,
                               16, 17, 18, 19, 21, 22, 23, 24, 26, 27, 28, 32, 33};

@@ -145,9 +145,14 @@ void DownloadScene::startConsistencyCheck() {
     _statusLabel->setString(kCheckingText);
     // The worker reads its own copy of the list and touches nothing else; its
     // answer reaches the scene on the game thread, if the scene is still there.
+    // Counted as work in flight before the thread starts, so that a driver
+    // waiting between frames cannot step past it.
+    hz::BackgroundWork::begin();
     std::thread([manifest = _assetsManager->getLocalManifest(), storage = _assetsManager->getStoragePath(),
                  alive = _alive, this] {
-        hz::BackgroundWork::Scope working;
+        struct Done {
+            ~Done() { hz::BackgroundWork::end(); }
+        } done;
         const bool consistent = hz::AssetManager::verifyFiles(manifest, storage).empty();
         hz::Director::get().performInGameThread([alive, this, consistent] {
             if (*alive) onConsistencyChecked(consistent);
