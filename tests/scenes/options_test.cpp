@@ -12,6 +12,7 @@
 #include "input/Menu.h"
 #include "input/MenuItem.h"
 #include "scenes/options/OptionScene.h"
+#include "scenes/options/PurchaseInformationScene.h"
 #include "scenes/options/SupportScene.h"
 #include "scenes/options/TutorialListScene.h"
 #include "ui/InfoTable.h"
@@ -108,6 +109,31 @@ TEST_F(OptionsTest, TheTutorialListReadsEveryPageAgain) {
     EXPECT_TRUE(options->getEntryMenu()->isEnabled());
     tap(298, 284 + 206);  // the menu's x
     EXPECT_EQ(closed, 1);
+}
+
+TEST_F(OptionsTest, TheCoinBalanceShowsBothGoldCoinsUpTo999999) {
+    struct Case {
+        int coins;
+        const char* shown;
+    };
+    for (const Case& c : {Case{0, "0"}, Case{999999, "999,999"}, Case{1000000, "999,999"}, Case{12345, "12,345"}})
+        EXPECT_EQ(PurchaseInformationScene::balanceText(c.coins), c.shown);
+
+    UserParameter* user = Global::getInstance()->getUserParam();
+    user->setChargeGoldCoin(1200);
+    user->setGoldCoin(35);
+    OptionScene* options = open(false, false);
+    const float top = 284 - 196 + 326;
+    tap(160, top - 26.5f - 2 * OptionScene::kEntryStep);  // the third entry of four
+    ASSERT_NE(dynamic_cast<PurchaseInformationScene*>(options->getOpenScreen()), nullptr);
+    std::vector<std::string> texts;
+    options->getOpenScreen()->walkInDrawingOrder([&](hz::Node& node, int) {
+        if (auto* label = dynamic_cast<hz::Label*>(&node)) texts.push_back(label->getString());
+    });
+    EXPECT_EQ(texts, (std::vector<std::string>{"1,200", "35"}));
+    stepFrames(30);
+    tap(160, 284 - 20);  // 閉じる
+    EXPECT_EQ(options->getOpenScreen(), nullptr);
 }
 
 TEST_F(OptionsTest, ALongNameIsDrawnNarrower) {

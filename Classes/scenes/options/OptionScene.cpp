@@ -4,6 +4,7 @@
 #include "data/player/UserParameter.h"
 #include "data/save/Global.h"
 #include "input/Menu.h"
+#include "scenes/options/PurchaseInformationScene.h"
 #include "scenes/options/SupportScene.h"
 #include "scenes/options/TutorialListScene.h"
 #include "ui/ScreenParts.h"
@@ -118,9 +119,10 @@ hz::Layer* OptionScene::createEntryScreen(int entry, Callback onClose) {
             return SupportScene::create(std::move(onClose));
         case kTutorialList:
             return TutorialListScene::create(std::move(onClose));
+        case kCoinBalance:
+            return PurchaseInformationScene::create(std::move(onClose));
         default:
-            // The transfer, serial-code and coin-balance screens are made here
-            // once they exist.
+            // The transfer and serial-code screens are made here once they exist.
             return nullptr;
     }
 }
