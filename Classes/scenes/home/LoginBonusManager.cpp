@@ -3,12 +3,9 @@
 #include "core/Clock.h"
 #include "core/Log.h"
 #include "data/backend/ZUZAzuvaveManager.h"
-#include "data/master/CharacterParameter.h"
-#include "data/master/ItemInfo.h"
 #include "data/master/LoginBonusInfo.h"
 #include "data/master/LoginBonusRewardInfo.h"
-#include "data/player/CharacterUserParameter.h"
-#include "data/player/UserItem.h"
+#include "data/player/Grants.h"
 #include "data/player/UserLoginBonusInfo.h"
 #include "data/player/UserParameter.h"
 #include "data/save/Global.h"
@@ -152,33 +149,10 @@ void LoginBonusManager::getRewardItem(LoginBonusRewardInfo* reward) {
             user().addTicket(value);
             break;
         case login_bonus::kItem:
-            if (UserItem* owned = user().searchUserItem(id)) {
-                owned->addNumber(value);
-            } else if (hz::Handle<ItemInfo> master = login_bonus::itemMaster(id)) {
-                UserItem* item = UserItem::create();
-                item->setRecordID(int(user().getUserItems().size()) + 1);
-                item->setItemID(id);
-                item->setNumber(value);
-                item->setCreated(now());
-                item->setItemInfo(master);
-                user().addUserItem(item);
-            }
+            grants::grantItem(user(), id, value, grants::Unknown::Drop);
             break;
         case login_bonus::kCharacter:
-            if (CharacterUserParameter* owned = user().searchUserCharacter_chID(id)) {
-                CharacterParameter* master = owned->getChParam();
-                if (!owned->addChLevelLimit(1, master ? master->getRare() : 0))
-                    user().addSilverCoind(CharacterUserParameter::getChangeSilverCoinValue(master));
-            } else if (hz::Handle<CharacterParameter> master = login_bonus::characterMaster(id)) {
-                CharacterUserParameter* card = CharacterUserParameter::create();
-                card->setUserRecordID(int(user().getUserCharacters().size()) + 1);
-                card->setChLevel(value);
-                card->setSkilLevel(1);
-                card->setChID(id);
-                card->setCreated(now());
-                card->setChParam(master);
-                user().addUserCharacter(card);
-            }
+            grants::grantCard(user(), id, value, grants::Unknown::Drop);
             break;
         default:
             break;

@@ -5,6 +5,7 @@
 #include "data/save/Global.h"
 #include "input/Menu.h"
 #include "scenes/options/PurchaseInformationScene.h"
+#include "scenes/options/SerialInputScene.h"
 #include "scenes/options/SupportScene.h"
 #include "scenes/options/TutorialListScene.h"
 #include "ui/ScreenParts.h"
@@ -121,8 +122,10 @@ hz::Layer* OptionScene::createEntryScreen(int entry, Callback onClose) {
             return TutorialListScene::create(std::move(onClose));
         case kCoinBalance:
             return PurchaseInformationScene::create(std::move(onClose));
+        case kSerialCodes:
+            return SerialInputScene::create(std::move(onClose));
         default:
-            // The transfer and serial-code screens are made here once they exist.
+            // The transfer screens are made here once they exist.
             return nullptr;
     }
 }
