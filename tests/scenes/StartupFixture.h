@@ -71,6 +71,11 @@ protected:
         fs::create_directories(writable / "data");
         fs::copy_file(served / "data" / name, writable / "data" / name, fs::copy_options::overwrite_existing);
     }
+    // What the screens after the download read: the master data and the system sheets.
+    void installScreenArchives() {
+        installArchive("json");
+        installArchive("system");
+    }
 
     // Lets background work finish and steps, until `done` or `frames` frames.
     // Steps until `done`: at least `frames` frames, and, while downloads are

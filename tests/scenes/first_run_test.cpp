@@ -38,8 +38,7 @@ protected:
     void SetUp() override {
         StartupFixture::SetUp();
         if (IsSkipped()) return;
-        installArchive("json");
-        installArchive("system");
+        installScreenArchives();
     }
     void TearDown() override {
         // The main tutorial of the one manager ends with each test.

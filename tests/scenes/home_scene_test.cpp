@@ -70,8 +70,7 @@ protected:
     void SetUp() override {
         StartupFixture::SetUp();
         if (IsSkipped()) return;
-        installArchive("json");
-        installArchive("system");
+        installScreenArchives();
         Global::getInstance()->localLoad_all_user_data();
     }
     void TearDown() override {

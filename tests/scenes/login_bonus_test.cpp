@@ -25,8 +25,7 @@ protected:
     void SetUp() override {
         StartupFixture::SetUp();
         if (IsSkipped()) return;
-        installArchive("json");
-        installArchive("system");
+        installScreenArchives();
         Global::getInstance()->loadUserData();
         scene = runScene();
         scene->addChild(backend());

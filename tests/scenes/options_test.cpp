@@ -27,8 +27,7 @@ protected:
     void SetUp() override {
         StartupFixture::SetUp();
         if (IsSkipped()) return;
-        installArchive("json");
-        installArchive("system");
+        installScreenArchives();
         scene = runScene();
     }
     OptionScene* open(bool fromTitle, bool campaign) {

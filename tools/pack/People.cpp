@@ -28,6 +28,33 @@ constexpr const char* kBadges = "face/icon_face_h_000.png";
 
 }  // namespace
 
+void placePictures(std::vector<Picture>& pictures, std::string_view maker, unsigned jobs,
+                   std::map<std::string, std::string>& outputs, std::map<std::string, ArchiveEntries>& archives,
+                   std::vector<std::string>& faults) {
+    std::vector<RenderedSheet> sheets;
+    for (Picture& picture : pictures) {
+        const std::size_t slash = picture.path.find('/');
+        const std::string path = slash == std::string::npos
+                                     ? "package/" + picture.path
+                                     : fmt::format("unpacked/{}/{}", picture.path.substr(0, slash), picture.path);
+        if (!outputs.emplace(path, picture.png).second) {
+            faults.push_back(fmt::format("{}: made twice, once for {}", path, maker));
+            continue;
+        }
+        if (slash != std::string::npos) archives[picture.path.substr(0, slash)][picture.path] = picture.png;
+        Sheet sheet;
+        sheet.source = fs::path(picture.path).replace_extension(".svg");
+        sheet.width = picture.width;
+        sheet.height = picture.height;
+        sheet.cuts = std::move(picture.cuts);
+        sheets.push_back({std::move(sheet), std::move(picture.png)});
+    }
+    std::map<std::string, std::string> contacts;
+    addContactSheets(sheets, jobs, contacts, faults);
+    for (auto& [path, bytes] : contacts)
+        if (!outputs.emplace(path, bytes).second) faults.push_back(fmt::format("{}: made twice", path));
+}
+
 void renderPictures(std::vector<Picture>& pictures, unsigned jobs) {
     std::vector<std::string> errors(pictures.size());
     std::atomic<std::size_t> next{0};

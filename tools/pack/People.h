@@ -38,6 +38,13 @@ std::vector<PeopleFile> buildPeople(const std::filesystem::path& content, const 
 // core). Throws PackError naming a picture that does not draw.
 void renderPictures(std::vector<people::Picture>& pictures, unsigned jobs);
 
+// Places rendered pictures made by rule (by `maker`, for the faults): a
+// picture with a folder into unpacked/ and that folder's archive, a bare one
+// into package/, each with its contact sheet.
+void placePictures(std::vector<people::Picture>& pictures, std::string_view maker, unsigned jobs,
+                   std::map<std::string, std::string>& outputs, std::map<std::string, ArchiveEntries>& archives,
+                   std::vector<std::string>& faults);
+
 // The pack step: when `content`/people exists, builds the people's files from
 // the master data in archives["json"] and places them: a picture with a
 // folder into unpacked/ and that folder's archive, a bare one into package/,
