@@ -7,6 +7,8 @@
 #include "scenes/options/PurchaseInformationScene.h"
 #include "scenes/options/SerialInputScene.h"
 #include "scenes/options/SupportScene.h"
+#include "scenes/options/TransferCordInputScene.h"
+#include "scenes/options/TransferCordPublishScene.h"
 #include "scenes/options/TutorialListScene.h"
 #include "ui/ScreenParts.h"
 #include "ui/ScrollBarView.h"
@@ -124,8 +126,11 @@ hz::Layer* OptionScene::createEntryScreen(int entry, Callback onClose) {
             return PurchaseInformationScene::create(std::move(onClose));
         case kSerialCodes:
             return SerialInputScene::create(std::move(onClose));
+        case kTransferInput:
+            return TransferCordInputScene::create(std::move(onClose));
+        case kTransferPublish:
+            return TransferCordPublishScene::create(std::move(onClose));
         default:
-            // The transfer screens are made here once they exist.
             return nullptr;
     }
 }
