@@ -20,6 +20,7 @@
 #include "input/Menu.h"
 #include "input/TouchDispatcher.h"
 #include "scene/Director.h"
+#include "scenes/home/CampaignScene.h"
 #include "scenes/home/LoginBonusManager.h"
 #include "scenes/options/OptionScene.h"
 #include "scenes/startup/DownloadScene.h"
@@ -459,9 +460,10 @@ hz::Layer* HomeScene::createChildScreen(ChildScreen which, int, Callback onClose
             return GameNoticeManager::create(std::move(onClose));
         case ChildScreen::Options:
             return OptionScene::create(std::move(onClose), false);
+        case ChildScreen::Campaign:
+            return CampaignScene::create(std::move(onClose));
         default:
-            // The team, collection and campaign screens are made here once
-            // they exist.
+            // The team and collection screens are made here once they exist.
             return nullptr;
     }
 }
