@@ -10,6 +10,7 @@
 #include "input/Menu.h"
 #include "input/MenuItem.h"
 #include "input/TouchDispatcher.h"
+#include "scenes/rewards/ItemBoxScene.h"
 #include "text/Label.h"
 #include "ui/ScreenParts.h"
 #include "ui/Skin.h"
@@ -161,9 +162,14 @@ void UserStatusWindow::setLevelAndCoinStatusBarHidden(bool hidden) { setBarHidde
 
 // ---- sub-screens ---------------------------------------------------------------
 
-hz::Node* UserStatusWindow::createSubScreen(SubScreen, Callback) {
-    // The shop, the item box and the present box are made here once they exist.
-    return nullptr;
+hz::Node* UserStatusWindow::createSubScreen(SubScreen which, Callback onClose) {
+    switch (which) {
+        case SubScreen::ItemBox:
+            return ItemBoxScene::create(std::move(onClose));
+        default:
+            // The shop and the present box are made here once they exist.
+            return nullptr;
+    }
 }
 
 void UserStatusWindow::openSubScreen(SubScreen which) {
