@@ -5,6 +5,7 @@
 #include "core/Random.h"
 #include "data/save/Global.h"
 #include "files/FileUtils.h"
+#include "graphics/NineSliceSprite.h"
 #include "graphics/Sprite.h"
 #include "graphics/TextureCache.h"
 #include "scene/Director.h"
@@ -179,4 +180,23 @@ void hopOnTheSpot(hz::Node& runner) {
         hz::JumpBy::create(kHopSeconds, hz::Vec2(-width, 0), kHopHeight, 1),
         hz::DelayTime::create(afterReturn),
     })));
+}
+
+hz::TextInputBox* addInputBox(hz::Node& parent, hz::Size size, hz::Vec2 position, std::string_view placeholder,
+                              hz::TextInputBoxDelegate* delegate) {
+    constexpr float kFontSize = 14, kPlaceholderSize = 12;
+    hz::NineSliceSprite* clear = hz::NineSliceSprite::create();
+    clear->setOpacity(0);
+    hz::TextInputBox* box = hz::TextInputBox::create(size, clear);
+    box->setPosition(position);
+    box->setFont(kGameFont, kFontSize);
+    box->setFontColor(hz::Color4B(0, 0, 0, 255));
+    box->setPlaceholder(std::string(placeholder));
+    box->setPlaceholderFont(kGameFont, kPlaceholderSize);
+    box->setPlaceholderFontColor(hz::Color4B(128, 128, 128, 255));
+    box->setInputMode(hz::TextInputBox::InputMode::Any);
+    box->setReturnKey(hz::TextInputBox::ReturnKey::Go);
+    box->setDelegate(delegate);
+    parent.addChild(box);
+    return box;
 }

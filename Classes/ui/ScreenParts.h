@@ -21,6 +21,7 @@
 #include "input/Menu.h"
 #include "scene/Scene.h"
 #include "text/Label.h"
+#include "widgets/TextInputBox.h"
 
 namespace hz {
 class Sprite;
@@ -117,6 +118,14 @@ hz::MenuItemSprite* addCloseButton(hz::Node& parent, std::function<void()> onClo
 // "hiba_01": yes, OK, open, select. "hiba_10": close, cancel, back.
 void playYesSound();
 void playCloseSound();
+
+// ---- text input ------------------------------------------------------------
+
+// A text box of the sub-screens, clear over the field picture beneath it: the
+// game font in black, a grey placeholder large enough to read, any text, the
+// keyboard's Go key. `delegate` may be null.
+hz::TextInputBox* addInputBox(hz::Node& parent, hz::Size size, hz::Vec2 position, std::string_view placeholder,
+                              hz::TextInputBoxDelegate* delegate);
 
 // ---- labels ----------------------------------------------------------------
 

@@ -27,6 +27,7 @@
 #include "input/MenuItem.h"
 #include "support/EngineFixture.h"
 #include "support/ServiceDatabase.h"
+#include "text/Label.h"
 #include "ui/NoticeWindow.h"
 
 namespace link_test {
@@ -204,6 +205,20 @@ protected:
         ASSERT_TRUE(runs(3, [&] { return client().connect_save_user_data(); }));
         ASSERT_TRUE(runs(15, [&] { return client().connect_create_campaignID(); }));
         ASSERT_TRUE(runs(7, [&] { return client().connect_update_user_status(false); }));
+    }
+
+    // Waits for the message window that `window` gives, reads its text, taps
+    // its OK and waits for it to go; "" when none came.
+    std::string answerMessage(const std::function<NoticeWindow*()>& window) {
+        if (!stepUntil([&] { return window() != nullptr; })) return "";
+        std::string said;
+        window()->walkInDrawingOrder([&](hz::Node& node, int) {
+            if (auto* label = dynamic_cast<hz::Label*>(&node); label && said.empty()) said = label->getString();
+        });
+        stepFrames(10);
+        tap(160, 240);  // the OK of the common 240 x 240 message window
+        stepUntil([&] { return window() == nullptr; });
+        return said;
     }
 
     fs::path folder;

@@ -4,7 +4,6 @@
 #include "LinkFixture.h"
 #include "data/player/UserParameter.h"
 #include "scenes/home/CampaignScene.h"
-#include "text/Label.h"
 
 namespace link_test {
 namespace {
@@ -17,16 +16,7 @@ protected:
         screen.getInputBox()->setEnabled(true);
         screen.getInputBox()->setText(id);
         tap(160, 284 - 5);
-        stepUntil([&] { return screen.getMessageWindow() != nullptr; });
-        std::string said;
-        if (NoticeWindow* window = screen.getMessageWindow())
-            window->walkInDrawingOrder([&](hz::Node& node, int) {
-                if (auto* label = dynamic_cast<hz::Label*>(&node); label && said.empty()) said = label->getString();
-            });
-        stepFrames(10);
-        tap(160, 240);  // the message's OK
-        stepUntil([&] { return screen.getMessageWindow() == nullptr; });
-        return said;
+        return answerMessage([&] { return screen.getMessageWindow(); });
     }
 };
 

@@ -5,7 +5,6 @@
 #include "LinkFixture.h"
 #include "data/player/UserParameter.h"
 #include "scenes/options/SerialInputScene.h"
-#include "text/Label.h"
 
 namespace link_test {
 namespace {
@@ -17,16 +16,7 @@ protected:
         stepUntil([&] { return !client().getIsConnect(); });  // the last request has let go
         screen.getCodeBox()->setText(code);
         tap(160, 284 - 100);
-        stepUntil([&] { return screen.getMessageWindow() != nullptr; });
-        std::string said;
-        if (NoticeWindow* window = screen.getMessageWindow())
-            window->walkInDrawingOrder([&](hz::Node& node, int) {
-                if (auto* label = dynamic_cast<hz::Label*>(&node); label && said.empty()) said = label->getString();
-            });
-        stepFrames(10);
-        tap(160, 240);  // the message's OK
-        stepUntil([&] { return screen.getMessageWindow() == nullptr; });
-        return said;
+        return answerMessage([&] { return screen.getMessageWindow(); });
     }
 };
 

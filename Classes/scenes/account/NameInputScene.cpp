@@ -4,7 +4,6 @@
 #include <utf8.h>
 
 #include "data/save/Global.h"
-#include "graphics/NineSliceSprite.h"
 #include "graphics/Sprite.h"
 #include "ui/Notices.h"
 #include "ui/ScreenParts.h"
@@ -26,10 +25,6 @@ constexpr hz::Rect kInputFrame{0, 960, 512, 64};  // hz_sys_01.png
 constexpr float kInputFrameScaleX = 0.546875f;
 constexpr hz::Size kBoxSize{270, 32};
 constexpr float kBoxShift = 5;
-constexpr float kBoxFontSize = 14;
-// Large enough to read at a glance on the phone.
-constexpr float kPlaceholderSize = 12;
-constexpr hz::Color4B kPlaceholderGrey{128, 128, 128, 255};
 
 constexpr const char* kOkSheet = "hz_sys_03.png";
 constexpr hz::Rect kOkCut{800, 248, 152, 72};  // "決定"
@@ -77,22 +72,10 @@ void NameInputScene::addNameBox() {
     frame->setScale(kInputFrameScaleX, 0.5f);
 
     // The frame of the skin is the box's face: the box's own background stays clear.
-    hz::NineSliceSprite* clear = hz::NineSliceSprite::create();
-    clear->setOpacity(0);
-    _nameEditBox = hz::TextInputBox::create(kBoxSize, clear);
-    _nameEditBox->setPosition(centre + hz::Vec2(kBoxShift, 0));
-    _nameEditBox->setFont(kGameFont, kBoxFontSize);
-    _nameEditBox->setFontColor(hz::Color4B(0, 0, 0, 255));
-    _nameEditBox->setPlaceholder(kPlaceholder);
-    _nameEditBox->setPlaceholderFont(kGameFont, kPlaceholderSize);
-    _nameEditBox->setPlaceholderFontColor(kPlaceholderGrey);
-    _nameEditBox->setReturnKey(hz::TextInputBox::ReturnKey::Go);
-    _nameEditBox->setInputMode(hz::TextInputBox::InputMode::Any);
+    _nameEditBox = addInputBox(*this, kBoxSize, centre + hz::Vec2(kBoxShift, 0), kPlaceholder, this);
     // One more than a name may have, so that typing past the limit is seen
     // and cut back by the length rule.
     _nameEditBox->setMaxLength(kMaxNameLength + 1);
-    _nameEditBox->setDelegate(this);
-    addChild(_nameEditBox);
 }
 
 void NameInputScene::addOkButton() {

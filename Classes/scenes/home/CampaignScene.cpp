@@ -10,7 +10,6 @@
 #include "data/player/UserParameter.h"
 #include "data/save/Global.h"
 #include "files/KeyValueStore.h"
-#include "graphics/NineSliceSprite.h"
 #include "scene/Director.h"
 #include "ui/Notices.h"
 #include "ui/ScreenParts.h"
@@ -66,18 +65,8 @@ bool CampaignScene::init(Callback closeCallback) {
     if (_ownId.empty()) _ownId = kNoIdText;
     addLabel(*_content, _ownId, 28, hz::Vec2(160, centre.y - 80));
 
-    hz::NineSliceSprite* clear = hz::NineSliceSprite::create();
-    clear->setOpacity(0);
-    _inputBox = hz::TextInputBox::create({200, 32}, clear);
-    _inputBox->setPosition(hz::Vec2(162, centre.y + 30));
-    _inputBox->setFont(kGameFont, 14);
-    _inputBox->setFontColor(hz::Color4B(0, 0, 0, 255));
-    _inputBox->setPlaceholder("招待IDの入力");
-    _inputBox->setPlaceholderFont(kGameFont, 12);  // large enough to read at a glance
-    _inputBox->setPlaceholderFontColor(hz::Color4B(128, 128, 128, 255));
+    _inputBox = addInputBox(*_content, {200, 32}, hz::Vec2(162, centre.y + 30), "招待IDの入力", this);
     _inputBox->setInputMode(hz::TextInputBox::InputMode::Numeric);
-    _inputBox->setDelegate(this);
-    _content->addChild(_inputBox);
 
     _menu = addMenu(*_content, kMenuOrder);
     auto share = [this](bool twitter) {

@@ -6,7 +6,6 @@
 #include "data/player/Grants.h"
 #include "data/player/UserParameter.h"
 #include "data/save/Global.h"
-#include "graphics/NineSliceSprite.h"
 #include "ui/Notices.h"
 #include "ui/ScreenParts.h"
 #include "ui/Skin.h"
@@ -18,8 +17,6 @@ constexpr hz::Rect kField{0, 960, 512, 64};            // hz_sys_01.png
 constexpr const char* kExplanation =
     "シリアルコードを入力することで、\nプレゼントアイテムを\n手に入れることが出来ます。";
 constexpr hz::Size kBoxSize{246, 32};
-// Large enough to read at a glance on the phone.
-constexpr float kPlaceholderSize = 12;
 constexpr std::size_t kShortestCode = 4;    // bytes
 constexpr std::size_t kShortestAnswer = 3;  // an answer shorter than this is no record
 
@@ -47,19 +44,7 @@ bool SerialInputScene::init(Callback closeCallback) {
     addLabel(*_content, "シリアルコード", 20, hz::Vec2(20, centre.y + 24), {}, hz::Vec2(0, 0.5f));
     addPicture(*_content, skin::kSkin1, kField, centre);
 
-    hz::NineSliceSprite* clear = hz::NineSliceSprite::create();
-    clear->setOpacity(0);
-    _codeBox = hz::TextInputBox::create(kBoxSize, clear);
-    _codeBox->setPosition(hz::Vec2(162, centre.y));
-    _codeBox->setFont(kGameFont, 14);
-    _codeBox->setFontColor(hz::Color4B(0, 0, 0, 255));
-    _codeBox->setPlaceholder("シリアルコード入力");
-    _codeBox->setPlaceholderFont(kGameFont, kPlaceholderSize);
-    _codeBox->setPlaceholderFontColor(hz::Color4B(128, 128, 128, 255));
-    _codeBox->setInputMode(hz::TextInputBox::InputMode::Any);
-    _codeBox->setReturnKey(hz::TextInputBox::ReturnKey::Go);
-    _codeBox->setDelegate(this);
-    _content->addChild(_codeBox);
+    _codeBox = addInputBox(*_content, kBoxSize, hz::Vec2(162, centre.y), "シリアルコード入力", this);
 
     hz::Menu* menu = addMenu(*_content);
     menu->addChild(createStandardButton(

@@ -3,7 +3,6 @@
 #include "data/backend/CredentialStore.h"
 #include "data/backend/ZUZAzuvaveManager.h"
 #include "files/KeyValueStore.h"
-#include "graphics/NineSliceSprite.h"
 #include "scene/Director.h"
 #include "scenes/startup/TitleScene.h"
 #include "scenes/tutorial/TutorialManager.h"
@@ -18,8 +17,7 @@ constexpr hz::Rect kField{0, 960, 512, 64};            // hz_sys_01.png
 constexpr const char* kExplanation =
     "引き継ぎコードを入力することで、\nほかの端末からゲームデータを\n引き継いで遊ぶことができます。";
 constexpr hz::Size kBoxSize{246, 32};
-constexpr float kPlaceholderSize = 12;  // large enough to read at a glance
-constexpr std::size_t kShortest = 4;    // bytes, for both texts and for a found account's answer
+constexpr std::size_t kShortest = 4;  // bytes, for both texts and for a found account's answer
 constexpr float kSceneFade = 0.5f;
 
 ZUZAzuvaveManager& backend() { return *ZUZAzuvaveManager::getInstance(); }
@@ -62,20 +60,7 @@ TransferCordInputScene::~TransferCordInputScene() {
 hz::TextInputBox* TransferCordInputScene::addBox(const char* placeholder, float lift) {
     const hz::Vec2 at = screenCentre() + hz::Vec2(0, lift);
     addPicture(*_content, skin::kSkin1, kField, at);
-    hz::NineSliceSprite* clear = hz::NineSliceSprite::create();
-    clear->setOpacity(0);
-    hz::TextInputBox* box = hz::TextInputBox::create(kBoxSize, clear);
-    box->setPosition(at + hz::Vec2(2, 0));
-    box->setFont(kGameFont, 14);
-    box->setFontColor(hz::Color4B(0, 0, 0, 255));
-    box->setPlaceholder(placeholder);
-    box->setPlaceholderFont(kGameFont, kPlaceholderSize);
-    box->setPlaceholderFontColor(hz::Color4B(128, 128, 128, 255));
-    box->setInputMode(hz::TextInputBox::InputMode::Any);
-    box->setReturnKey(hz::TextInputBox::ReturnKey::Go);
-    box->setDelegate(this);
-    _content->addChild(box);
-    return box;
+    return addInputBox(*_content, kBoxSize, at + hz::Vec2(2, 0), placeholder, this);
 }
 
 void TransferCordInputScene::setBoxesEnabled(bool enabled) {
