@@ -99,6 +99,14 @@ hz::Layer* addSlideInContent(hz::Node& screen, int z) {
     return content;
 }
 
+hz::Layer* addSubScreenFrame(hz::Node& screen, hz::Rect caption, std::function<void()> onClose, int z) {
+    hz::Layer* content = addSlideInContent(screen, z);
+    addPanel(*content, {320, 408});
+    addTitle(*content, caption);
+    addCloseButton(*content, std::move(onClose));
+    return content;
+}
+
 hz::Sprite* addTitle(hz::Node& parent, hz::Rect caption, hz::Vec2 plateCentre, int z) {
     hz::Sprite* plate = addPicture(parent, skin::kSystemPlates, skin::kTitlePlate, plateCentre, 0.5f, z);
     addPicture(parent, skin::kCaptions, caption, plateCentre + kCaptionLift, 0.5f, z);

@@ -92,6 +92,12 @@ void slideIn(hz::Node& node, float drop);
 // height below; everything but the dim layer goes into that content.
 hz::Layer* addSlideInContent(hz::Node& screen, int z);
 
+// The whole frame of a sub-screen in one: the slide-in content (returned)
+// with the 320 x 408 panel, the title plate with `caption` and the close
+// button running `onClose`.
+hz::Layer* addSubScreenFrame(hz::Node& screen, hz::Rect caption, std::function<void()> onClose,
+                             int z = kSubScreenOrder);
+
 // The title plate with the screen's caption, a cut of hz_sys_04.png, 6
 // points above the plate's centre; both at half scale. Returns the plate.
 hz::Sprite* addTitle(hz::Node& parent, hz::Rect caption, hz::Vec2 plateCentre = screenCentre() + hz::Vec2(0, 192),

@@ -30,14 +30,11 @@ TransferCordInputScene* TransferCordInputScene::create(Callback closeCallback) {
 bool TransferCordInputScene::init(Callback closeCallback) {
     if (!Layer::init()) return false;
     _closeCallback = std::move(closeCallback);
-    _content = addSlideInContent(*this, kSubScreenOrder);
-    const hz::Vec2 centre = screenCentre();
-    addPanel(*_content, {320, 408});
-    addTitle(*_content, kTitleCaption);
-    addCloseButton(*_content, [this] {
+    _content = addSubScreenFrame(*this, kTitleCaption, [this] {
         if (_noticeWindow || backend().getIsConnect()) return;
         if (Callback close = _closeCallback) close();
     });
+    const hz::Vec2 centre = screenCentre();
     TextStyle left;
     left.alignment = hz::TextHAlignment::Left;
     addLabel(*_content, kExplanation, 28, centre + hz::Vec2(0, 120), left);
