@@ -11,6 +11,7 @@
 #include "input/MenuItem.h"
 #include "input/TouchDispatcher.h"
 #include "scenes/rewards/ItemBoxScene.h"
+#include "scenes/rewards/PresentBoxScene.h"
 #include "text/Label.h"
 #include "ui/ScreenParts.h"
 #include "ui/Skin.h"
@@ -166,8 +167,10 @@ hz::Node* UserStatusWindow::createSubScreen(SubScreen which, Callback onClose) {
     switch (which) {
         case SubScreen::ItemBox:
             return ItemBoxScene::create(std::move(onClose));
+        case SubScreen::PresentBox:
+            return PresentBoxScene::create(std::move(onClose));
         default:
-            // The shop and the present box are made here once they exist.
+            // The shop is made here once it exists.
             return nullptr;
     }
 }
