@@ -11,6 +11,7 @@
 #include "input/MenuItem.h"
 #include "input/TouchDispatcher.h"
 #include "scenes/rewards/ItemBoxScene.h"
+#include "scenes/rewards/ItemPurchaseScene.h"
 #include "scenes/rewards/PresentBoxScene.h"
 #include "text/Label.h"
 #include "ui/ScreenParts.h"
@@ -169,10 +170,10 @@ hz::Node* UserStatusWindow::createSubScreen(SubScreen which, Callback onClose) {
             return ItemBoxScene::create(std::move(onClose));
         case SubScreen::PresentBox:
             return PresentBoxScene::create(std::move(onClose));
-        default:
-            // The shop is made here once it exists.
-            return nullptr;
+        case SubScreen::Shop:
+            return ItemPurchaseScene::create(std::move(onClose), 0);
     }
+    return nullptr;
 }
 
 void UserStatusWindow::openSubScreen(SubScreen which) {
