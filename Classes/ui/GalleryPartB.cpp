@@ -15,6 +15,7 @@
 #include "graphics/TextureCache.h"
 #include "input/MenuItem.h"
 #include "race/Character.h"
+#include "scenes/rewards/MissionScene.h"
 #include "ui/BondAlbumBonus.h"
 #include "ui/CountDown.h"
 #include "ui/Indicator.h"
@@ -244,6 +245,15 @@ void buildSpecialCutIn(ToolkitGallery& gallery) {
         },
         1));
 }
+// The missions screen as the stage select opens it, over the player's own
+// records (it is reached from the race's stage select).
+void buildMissions(ToolkitGallery& gallery) {
+    MissionScene* missions = MissionScene::create([node = &gallery] {
+        for (const auto& child : node->getChildren())
+            if (dynamic_cast<MissionScene*>(child.get())) return child->removeFromParent();
+    });
+    if (missions) gallery.addChild(missions);
+}
 }  // namespace
 
 void addGalleryPiecesPartB(std::vector<ToolkitGallery::Piece>& table) {
@@ -259,4 +269,5 @@ void addGalleryPiecesPartB(std::vector<ToolkitGallery::Piece>& table) {
     table.push_back({"warning", "the warning line at 30 degrees and the mark at each edge", buildWarning});
     table.push_back({"special-cut-in", "a cut-in that shows a racer's bond-album bonus first", buildSpecialCutIn});
     table.push_back({"bond-album", "the bond-album bonus of three albums, again every 3 s", buildBondAlbum});
+    table.push_back({"missions", "the missions screen over the player's records", buildMissions});
 }

@@ -15,6 +15,7 @@
 #include "text/Label.h"
 #include "ui/InfoTable.h"
 #include "ui/Notices.h"
+#include "ui/RewardTotals.h"
 #include "ui/ScreenParts.h"
 #include "ui/ScrollMenu.h"
 #include "ui/Skin.h"
@@ -38,7 +39,6 @@ constexpr float kRowFontSize = 24;
 constexpr std::size_t kWideMessageBytes = 17;
 constexpr float kNarrowScale = 0.4f;
 
-const NoticeLook kReceivedLook{{280, 300}, {0, 30}, 36, {}, true, 0.1f};
 constexpr const char* kNothingText = "受け取れるプレゼントは\n届いていません。";
 
 ZUZAzuvaveManager& backend() { return *ZUZAzuvaveManager::getInstance(); }
@@ -227,23 +227,23 @@ bool PresentBoxScene::reciptReward(PresentInfo* present) {
     switch (present->getItemType()) {
         case kGold:
             user().addGoldCoin(number);
-            _goldTotal += number;
+            _totals.gold += number;
             break;
         case kSilver:
             user().addSilverCoind(number);
-            _silverTotal += number;
+            _totals.silver += number;
             break;
         case kTicket:
             user().addTicket(number);
-            _ticketTotal += number;
+            _totals.tickets += number;
             break;
         case kItem:
             grants::grantItem(user(), itemAt(present->getItemId())->getItemID(), number, grants::Unknown::Drop);
-            _itemTotal += number;
+            _totals.items += number;
             break;
         case kCharacter:
             grants::grantCard(user(), int(cardAt(present->getItemId())->getCh_ID()), number, grants::Unknown::Drop);
-            _characterTotal += 1;
+            _totals.characters += 1;
             break;
     }
     if (_pendingCount > 0) --_pendingCount;
@@ -322,30 +322,17 @@ void PresentBoxScene::updateAllReciptRewardButton() {
 
 // ---- what was granted --------------------------------------------------------------
 
-std::string PresentBoxScene::receivedText() const {
-    std::string text;
-    if (_goldTotal > 0) text += fmt::format("ゴールドコイン{}枚\n", _goldTotal);
-    if (_silverTotal > 0) text += fmt::format("シルバーコイン{}枚\n", _silverTotal);
-    if (_ticketTotal > 0) text += fmt::format("チケット{}枚\n", _ticketTotal);
-    if (_itemTotal > 0) text += fmt::format("アイテム{}個\n", _itemTotal);
-    if (_characterTotal > 0) text += fmt::format("キャラクター{}人\n", _characterTotal);
-    return text.empty() ? text : text + "を受け取りました！";
-}
-
 void PresentBoxScene::openReciptMessageWin() {
     if (_messageWindow) return;
-    const std::string text = receivedText();
-    _goldTotal = _silverTotal = _ticketTotal = _characterTotal = _itemTotal = 0;
+    const std::string text = _totals.text();
+    _totals.clear();
     if (text.empty()) return;
-    _messageWindow = addNotice(*_content, createMessageNotice(
-                                              text,
-                                              [this] {
-                                                  playYesSound();
-                                                  _messageWindow = nullptr;
-                                                  _list->setTouchable(true);
-                                                  _menu->setEnabled(true);
-                                              },
-                                              kReceivedLook));
+    _messageWindow = addNotice(*_content, createRewardNotice(text, [this] {
+        playYesSound();
+        _messageWindow = nullptr;
+        _list->setTouchable(true);
+        _menu->setEnabled(true);
+    }));
     if (!_messageWindow) return;
     _list->setTouchable(false);
     _menu->setEnabled(false);

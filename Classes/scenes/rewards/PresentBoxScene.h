@@ -9,6 +9,7 @@
 
 #include "core/Object.h"
 #include "scene/Scene.h"
+#include "ui/RewardTotals.h"
 
 class CharacterParameter;
 class InfoTable;
@@ -40,9 +41,6 @@ public:
     // Shows what the last claim granted and clears the totals.
     void openReciptMessageWin();
 
-    // The message window's text for the totals; empty when they are all 0.
-    std::string receivedText() const;
-
     InfoTable* getList() const { return _list; }
     hz::MenuItem* getReceiveAllButton() const;
     const hz::HandleVector<PresentInfo>& getPresents() const { return _presents; }
@@ -72,7 +70,7 @@ private:
     Callback _onClose;
     InfoTable* _list = nullptr;  // a child of the content layer
     hz::Handle<hz::Menu> _menu;
-    int _goldTotal = 0, _silverTotal = 0, _ticketTotal = 0, _characterTotal = 0, _itemTotal = 0;
+    RewardTotals _totals;  // of the claim under way
     hz::HandleVector<PresentInfo> _presents;
     PresentInfo* _reporting = nullptr;  // one of _presents
     hz::HandleVector<PresentInfo> _reportQueue;
