@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "input/Menu.h"
+#include "ui/InfoTable.h"
 #include "ui/Notices.h"
 
 std::string RewardTotals::text() const {
@@ -14,7 +16,25 @@ std::string RewardTotals::text() const {
     return text.empty() ? text : text + "を受け取りました！";
 }
 
-NoticeWindow* createRewardNotice(const std::string& text, std::function<void()> onClosed) {
+NoticeWindow* showRewardNotice(hz::Node& parent, RewardTotals& totals, InfoTable* list, hz::Menu* menu,
+                               std::function<void()> onClosed) {
     static const NoticeLook look{{280, 300}, {0, 30}, 36, {}, true, 0.1f};
-    return createMessageNotice(text, std::move(onClosed), look);
+    const std::string text = totals.text();
+    totals.clear();
+    if (text.empty()) return nullptr;
+    // The list and the menu belong to the screen that holds the window.
+    auto usable = [list, menu](bool on) {
+        if (list) list->setTouchable(on);
+        if (menu) menu->setEnabled(on);
+    };
+    NoticeWindow* window = addNotice(parent, createMessageNotice(
+                                                 text,
+                                                 [usable, onClosed = std::move(onClosed)] {
+                                                     playYesSound();
+                                                     usable(true);
+                                                     if (onClosed) onClosed();
+                                                 },
+                                                 look));
+    if (window) usable(false);
+    return window;
 }

@@ -5,7 +5,12 @@
 #include <functional>
 #include <string>
 
+class InfoTable;
 class NoticeWindow;
+namespace hz {
+class Menu;
+class Node;
+}  // namespace hz
 
 struct RewardTotals {
     int gold = 0, silver = 0, tickets = 0, items = 0, characters = 0;
@@ -15,5 +20,9 @@ struct RewardTotals {
     void clear() { *this = RewardTotals{}; }
 };
 
-// The summary window: 280 x 300, the text large, one OK button.
-NoticeWindow* createRewardNotice(const std::string& text, std::function<void()> onClosed);
+// The summary window of `totals` (280 x 300, the text large, one OK button)
+// added to `parent`, which clears the totals; none when nothing was given.
+// While it is up `list` and `menu` take no touches; once it has closed they
+// do again, "hiba_01" plays and `onClosed` runs.
+NoticeWindow* showRewardNotice(hz::Node& parent, RewardTotals& totals, InfoTable* list, hz::Menu* menu,
+                               std::function<void()> onClosed);

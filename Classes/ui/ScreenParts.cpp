@@ -208,3 +208,24 @@ hz::TextInputBox* addInputBox(hz::Node& parent, hz::Size size, hz::Vec2 position
     parent.addChild(box);
     return box;
 }
+
+// ---- tabs ------------------------------------------------------------------------
+
+void TabPieces::setZOrder(int z) {
+    for (const hz::Handle<hz::Sprite>& piece : {header, body, bottom}) piece->setLocalZOrder(z);
+}
+
+TabPieces addTab(hz::Node& parent, std::string_view path, const hz::Rect (&cuts)[3], hz::Vec2 centre, float headerLift,
+                 hz::Size body, float bottomDrop, int tag, int z) {
+    TabPieces tab{addPicture(parent, path, cuts[0], centre + hz::Vec2(0, headerLift), 0.5f, z),
+                  addPictureSized(parent, path, cuts[1], centre, body, z),
+                  addPicture(parent, path, cuts[2], centre - hz::Vec2(0, bottomDrop), 0.5f, z)};
+    for (const hz::Handle<hz::Sprite>& piece : {tab.header, tab.body, tab.bottom}) piece->setTag(tag);
+    return tab;
+}
+
+void setButtonUsable(hz::MenuItem* button, bool usable) {
+    if (!button) return;
+    button->setEnabled(usable);
+    button->setColor(usable ? hz::Color3B::kWhite : hz::Color3B{128, 128, 128});
+}

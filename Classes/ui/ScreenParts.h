@@ -19,6 +19,8 @@
 
 #include "core/Geometry.h"
 #include "input/Menu.h"
+#include "input/TouchDispatcher.h"
+#include "scene/Director.h"
 #include "scene/Scene.h"
 #include "text/Label.h"
 #include "widgets/TextInputBox.h"
@@ -124,6 +126,42 @@ hz::MenuItemSprite* addCloseButton(hz::Node& parent, std::function<void()> onClo
 // "hiba_01": yes, OK, open, select. "hiba_10": close, cancel, back.
 void playYesSound();
 void playCloseSound();
+
+// ---- touches ---------------------------------------------------------------
+
+// A listener of one touch at a time at `screen`'s place in the scene graph,
+// passing touches on to what lies below, that calls the screen's
+// onTouchBegan, onTouchMoved, onTouchEnded and onTouchCancelled. The screen
+// removes it in its destructor with removeTouchListener.
+template <class Screen>
+hz::TouchListener* addTouchListener(Screen& screen) {
+    hz::TouchListener* listener = hz::TouchListener::create();
+    listener->setSwallowTouches(false);
+    listener->onTouchBegan = [&screen](hz::Touch* touch) { return screen.onTouchBegan(touch); };
+    listener->onTouchMoved = [&screen](hz::Touch* touch) { screen.onTouchMoved(touch); };
+    listener->onTouchEnded = [&screen](hz::Touch* touch) { screen.onTouchEnded(touch); };
+    listener->onTouchCancelled = [&screen](hz::Touch* touch) { screen.onTouchCancelled(touch); };
+    hz::Director::get().getTouchDispatcher().addListenerWithSceneGraphPriority(listener, &screen);
+    return listener;
+}
+inline void removeTouchListener(hz::TouchListener* listener) {
+    if (listener) hz::Director::get().getTouchDispatcher().removeListener(listener);
+}
+
+// ---- tabs ------------------------------------------------------------------
+
+// One tab of a tabbed panel: its header (half scale) `headerLift` points above
+// `centre`, its body stretched to `body` on it, its bottom (half scale)
+// `bottomDrop` below; all three tagged `tag`, at drawing order `z`.
+struct TabPieces {
+    hz::Handle<hz::Sprite> header, body, bottom;
+    void setZOrder(int z);
+};
+TabPieces addTab(hz::Node& parent, std::string_view path, const hz::Rect (&cuts)[3], hz::Vec2 centre, float headerLift,
+                 hz::Size body, float bottomDrop, int tag, int z);
+
+// A button that takes no press shows grey; one that does, white.
+void setButtonUsable(hz::MenuItem* button, bool usable);
 
 // ---- text input ------------------------------------------------------------
 

@@ -5,7 +5,6 @@
 #include "data/backend/ZUZAzuvaveManager.h"
 #include "data/save/Global.h"
 #include "graphics/Sprite.h"
-#include "input/TouchDispatcher.h"
 #include "scene/Director.h"
 #include "ui/ScreenParts.h"
 #include "ui/SimpleToast.h"
@@ -71,18 +70,12 @@ bool TransferCordPublishScene::init(Callback closeCallback) {
     _codeLabel->setLineHeight(kLineHeight);
     addLabel(*_content, kHint, 28, hz::Vec2(160, cy - 172));
 
-    _touchListener = hz::TouchListener::create();
-    _touchListener->setSwallowTouches(false);
-    _touchListener->onTouchBegan = [this](hz::Touch* touch) { return onTouchBegan(touch); };
-    _touchListener->onTouchMoved = [this](hz::Touch* touch) { onTouchMoved(touch); };
-    _touchListener->onTouchEnded = [this](hz::Touch* touch) { onTouchEnded(touch); };
-    _touchListener->onTouchCancelled = [this](hz::Touch* touch) { onTouchCancelled(touch); };
-    hz::Director::get().getTouchDispatcher().addListenerWithSceneGraphPriority(_touchListener, this);
+    _touchListener = addTouchListener(*this);
     return true;
 }
 
 TransferCordPublishScene::~TransferCordPublishScene() {
-    if (_touchListener) hz::Director::get().getTouchDispatcher().removeListener(_touchListener);
+    removeTouchListener(_touchListener);
 }
 
 bool TransferCordPublishScene::onTouchBegan(hz::Touch* touch) {

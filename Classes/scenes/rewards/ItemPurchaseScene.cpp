@@ -13,8 +13,6 @@
 #include "files/FileUtils.h"
 #include "graphics/Sprite.h"
 #include "input/Menu.h"
-#include "input/TouchDispatcher.h"
-#include "scene/Director.h"
 #include "scenes/account/LawNotationScene.h"
 #include "ui/InfoTable.h"
 #include "ui/Notices.h"
@@ -59,20 +57,14 @@ ItemPurchaseScene* ItemPurchaseScene::create(Callback onClose, ITEM_PURCHASE_MOD
 }
 
 ItemPurchaseScene::~ItemPurchaseScene() {
-    if (_touchListener) hz::Director::get().getTouchDispatcher().removeListener(_touchListener);
+    removeTouchListener(_touchListener);
     if (_listening) backend().setConnectFinishCallback(nullptr);
 }
 
 bool ItemPurchaseScene::init(Callback onClose, ITEM_PURCHASE_MODE_TYPE) {
     if (!Layer::init()) return false;
     _onClose = std::move(onClose);
-    _touchListener = hz::TouchListener::create();
-    _touchListener->setSwallowTouches(false);
-    _touchListener->onTouchBegan = [this](hz::Touch* touch) { return onTouchBegan(touch); };
-    _touchListener->onTouchMoved = [this](hz::Touch* touch) { onTouchMoved(touch); };
-    _touchListener->onTouchEnded = [this](hz::Touch* touch) { onTouchEnded(touch); };
-    _touchListener->onTouchCancelled = [this](hz::Touch* touch) { onTouchCancelled(touch); };
-    hz::Director::get().getTouchDispatcher().addListenerWithSceneGraphPriority(_touchListener, this);
+    _touchListener = addTouchListener(*this);
 
     _content = addSlideInContent(*this, kSubScreenOrder);
     const hz::Vec2 centre = screenCentre();
@@ -108,14 +100,8 @@ bool ItemPurchaseScene::init(Callback onClose, ITEM_PURCHASE_MODE_TYPE) {
 }
 
 void ItemPurchaseScene::addTab(Tab tab, int z) {
-    const hz::Vec2 centre = screenCentre();
-    const int i = tabIndex(tab);
-    _tabSprites[i][0] =
-        addPicture(*_content, skin::kFrames, kTabCuts[i][0], centre + hz::Vec2(0, kHeaderLift), 0.5f, z);
-    _tabSprites[i][1] = addPictureSized(*_content, skin::kFrames, kTabCuts[i][1], centre, kTabBodySize, z);
-    _tabSprites[i][2] =
-        addPicture(*_content, skin::kFrames, kTabCuts[i][2], centre - hz::Vec2(0, kBottomDrop), 0.5f, z);
-    for (const auto& sprite : _tabSprites[i]) sprite->setTag(tab);
+    _tabs[tabIndex(tab)] = ::addTab(*_content, skin::kFrames, kTabCuts[tabIndex(tab)], screenCentre(), kHeaderLift,
+                                    kTabBodySize, kBottomDrop, tab, z);
 }
 
 hz::HandleVector<StoreInfo> ItemPurchaseScene::loadStoreLsit() const {
@@ -139,7 +125,7 @@ void ItemPurchaseScene::onTouchEnded(hz::Touch* touch) {
     if (held()) return;
     const hz::Vec2 at = _content->convertToNodeSpace(touch->getLocation());
     for (Tab tab : {kSilverCoins, kTickets}) {
-        hz::Rect strip = _tabSprites[tabIndex(tab)][0]->getBoundingBox();
+        hz::Rect strip = _tabs[tabIndex(tab)].header->getBoundingBox();
         strip.origin.x = kTabStripX[tabIndex(tab)];
         strip.size.width = kTabStripWidth;
         if (!strip.contains(at)) continue;
@@ -152,9 +138,7 @@ void ItemPurchaseScene::selectTab(Tab tab) {
     _selectedTab = tab;
     if (_list) _list->reloadTable(true);
     playYesSound();
-    for (Tab each : {kSilverCoins, kTickets})
-        for (const auto& sprite : _tabSprites[tabIndex(each)])
-            sprite->setLocalZOrder(each == tab ? kFrontTab : kBackTab);
+    for (Tab each : {kSilverCoins, kTickets}) _tabs[tabIndex(each)].setZOrder(each == tab ? kFrontTab : kBackTab);
 }
 
 // ---- one row -----------------------------------------------------------------------

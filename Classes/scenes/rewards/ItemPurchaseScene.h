@@ -8,6 +8,7 @@
 
 #include "core/Object.h"
 #include "scene/Scene.h"
+#include "ui/ScreenParts.h"
 
 class InfoTable;
 class LawNotationScene;
@@ -68,8 +69,7 @@ private:
     hz::Handle<PurchaseConfirmationScene> _dialog;
     hz::Handle<LawNotationScene> _lawNotation;
     int _selectedTab = kSilverCoins;
-    // Header, body and bottom of each tab.
-    hz::Handle<hz::Sprite> _tabSprites[2][3];
+    TabPieces _tabs[2];
     hz::Handle<hz::TouchListener> _touchListener;
     hz::Handle<StoreInfo> _buying;
     NoticeWindow* _notice = nullptr;  // a child of the content layer while open

@@ -16,8 +16,6 @@
 #include "files/FileUtils.h"
 #include "graphics/Sprite.h"
 #include "input/Menu.h"
-#include "input/TouchDispatcher.h"
-#include "scene/Director.h"
 #include "scenes/tutorial/TutorialManager.h"
 #include "text/Label.h"
 #include "ui/InfoTable.h"
@@ -65,20 +63,14 @@ UserParameter& user() { return *Global::getInstance()->getUserParam(); }
 MissionScene* MissionScene::create(Callback onClose) { return hz::create<MissionScene>(std::move(onClose)); }
 
 MissionScene::~MissionScene() {
-    if (_touchListener) hz::Director::get().getTouchDispatcher().removeListener(_touchListener);
+    removeTouchListener(_touchListener);
     if (_listening) backend().setConnectFinishCallback(nullptr);
 }
 
 bool MissionScene::init(Callback onClose) {
     if (!Layer::init()) return false;
     _onClose = std::move(onClose);
-    _touchListener = hz::TouchListener::create();
-    _touchListener->setSwallowTouches(false);
-    _touchListener->onTouchBegan = [this](hz::Touch* touch) { return onTouchBegan(touch); };
-    _touchListener->onTouchMoved = [this](hz::Touch* touch) { onTouchMoved(touch); };
-    _touchListener->onTouchEnded = [this](hz::Touch* touch) { onTouchEnded(touch); };
-    _touchListener->onTouchCancelled = [this](hz::Touch* touch) { onTouchCancelled(touch); };
-    hz::Director::get().getTouchDispatcher().addListenerWithSceneGraphPriority(_touchListener, this);
+    _touchListener = addTouchListener(*this);
 
     _content = addSlideInContent(*this, kSubScreenOrder);
     const hz::Vec2 centre = screenCentre();
@@ -156,13 +148,8 @@ hz::HandleVector<MissionInfo> MissionScene::loadMissionDatas() const {
 // ---- tabs ----------------------------------------------------------------------------
 
 void MissionScene::addTab(Tab tab, int z) {
-    const hz::Vec2 centre = screenCentre();
-    _tabSprites[tab][0] =
-        addPicture(*_content, skin::kFrames, kTabCuts[tab][0], centre + hz::Vec2(0, kHeaderLift), 0.5f, z);
-    _tabSprites[tab][1] = addPictureSized(*_content, skin::kFrames, kTabCuts[tab][1], centre, kTabBodySize, z);
-    _tabSprites[tab][2] =
-        addPicture(*_content, skin::kFrames, kTabCuts[tab][2], centre - hz::Vec2(0, kBottomDrop), 0.5f, z);
-    for (const auto& sprite : _tabSprites[tab]) sprite->setTag(tab);
+    _tabs[tab] = ::addTab(*_content, skin::kFrames, kTabCuts[tab], screenCentre(), kHeaderLift, kTabBodySize,
+                          kBottomDrop, tab, z);
 }
 
 bool MissionScene::onTouchBegan(hz::Touch* touch) {
@@ -171,7 +158,7 @@ bool MissionScene::onTouchBegan(hz::Touch* touch) {
     if (_messageWindow) return true;
     const hz::Vec2 at = _content->convertToNodeSpace(touch->getLocation());
     for (Tab tab : {kActive, kReceived}) {
-        hz::Rect strip = _tabSprites[tab][0]->getBoundingBox();
+        hz::Rect strip = _tabs[tab].header->getBoundingBox();
         strip.origin.x = kTabStripX + kTabStripWidth * float(tab);
         strip.size.width = kTabStripWidth;
         if (!strip.contains(at)) continue;
@@ -189,8 +176,7 @@ void MissionScene::selectTab(Tab tab) {
     playYesSound();
     _selectedTab = tab;
     if (_list) _list->reloadTable(true);
-    for (Tab each : {kActive, kReceived})
-        for (const auto& sprite : _tabSprites[each]) sprite->setLocalZOrder(each == tab ? kFrontTab : kBackTab);
+    for (Tab each : {kActive, kReceived}) _tabs[each].setZOrder(each == tab ? kFrontTab : kBackTab);
 }
 
 // ---- arrows ----------------------------------------------------------------------------
@@ -338,27 +324,11 @@ void MissionScene::saveClaims() {
     }
 }
 
-void MissionScene::updateAllReciptRewardButton() {
-    hz::MenuItem* button = getReceiveAllButton();
-    if (!button) return;
-    button->setEnabled(_pendingCount > 0);
-    button->setColor(_pendingCount > 0 ? hz::Color3B::kWhite : hz::Color3B{128, 128, 128});
-}
+void MissionScene::updateAllReciptRewardButton() { setButtonUsable(getReceiveAllButton(), _pendingCount > 0); }
 
 void MissionScene::openReciptMessageWin() {
     if (_messageWindow) return;
-    const std::string text = _totals.text();
-    _totals.clear();
-    if (text.empty()) return;
-    _messageWindow = addNotice(*_content, createRewardNotice(text, [this] {
-        playYesSound();
-        _messageWindow = nullptr;
-        if (_list) _list->setTouchable(true);
-        _menu->setEnabled(true);
-    }));
-    if (!_messageWindow) return;
-    if (_list) _list->setTouchable(false);
-    _menu->setEnabled(false);
+    _messageWindow = showRewardNotice(*_content, _totals, _list, _menu.get(), [this] { _messageWindow = nullptr; });
 }
 
 void MissionScene::close() {

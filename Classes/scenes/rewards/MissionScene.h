@@ -10,6 +10,7 @@
 #include "core/Object.h"
 #include "scene/Scene.h"
 #include "ui/RewardTotals.h"
+#include "ui/ScreenParts.h"
 
 class InfoTable;
 class MissionInfo;
@@ -80,8 +81,7 @@ private:
     hz::Handle<hz::Menu> _menu;
     hz::Menu* _arrowMenu = nullptr;
     hz::HandleVector<MissionInfo> _activeMissions, _receivedMissions;
-    // Header, body and bottom of each tab.
-    hz::Handle<hz::Sprite> _tabSprites[2][3];
+    TabPieces _tabs[2];
     RewardTotals _totals;  // of the last claim
     int _pendingCount = 0;
     hz::Handle<NoticeWindow> _messageWindow;

@@ -313,29 +313,11 @@ void PresentBoxScene::finishClaim() {
     });
 }
 
-void PresentBoxScene::updateAllReciptRewardButton() {
-    hz::MenuItem* button = getReceiveAllButton();
-    if (!button) return;
-    button->setEnabled(_pendingCount > 0);
-    button->setColor(_pendingCount > 0 ? hz::Color3B::kWhite : hz::Color3B{128, 128, 128});
-}
-
-// ---- what was granted --------------------------------------------------------------
+void PresentBoxScene::updateAllReciptRewardButton() { setButtonUsable(getReceiveAllButton(), _pendingCount > 0); }
 
 void PresentBoxScene::openReciptMessageWin() {
     if (_messageWindow) return;
-    const std::string text = _totals.text();
-    _totals.clear();
-    if (text.empty()) return;
-    _messageWindow = addNotice(*_content, createRewardNotice(text, [this] {
-        playYesSound();
-        _messageWindow = nullptr;
-        _list->setTouchable(true);
-        _menu->setEnabled(true);
-    }));
-    if (!_messageWindow) return;
-    _list->setTouchable(false);
-    _menu->setEnabled(false);
+    _messageWindow = showRewardNotice(*_content, _totals, _list, _menu.get(), [this] { _messageWindow = nullptr; });
 }
 
 void PresentBoxScene::close() {
