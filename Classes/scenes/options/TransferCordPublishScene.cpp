@@ -74,9 +74,7 @@ bool TransferCordPublishScene::init(Callback closeCallback) {
     return true;
 }
 
-TransferCordPublishScene::~TransferCordPublishScene() {
-    removeTouchListener(_touchListener);
-}
+TransferCordPublishScene::~TransferCordPublishScene() { removeTouchListener(_touchListener); }
 
 bool TransferCordPublishScene::onTouchBegan(hz::Touch* touch) {
     Global::getInstance()->setTouchBeganPos(touch->getLocation());
