@@ -1,9 +1,10 @@
 // The wire format of the game service.
 //
 // Every request is `POST /api/<name>` with a JSON object as its body (an empty
-// body counts as {}); members not listed are ignored. Texts are JSON strings;
-// "text?" may also be null or left out; numbers are whole JSON numbers in the
-// 32-bit range; flags are true or false.
+// body counts as {}; arrays and objects nest at most 64 deep in it); members
+// not listed are ignored. Texts are JSON strings; "text?" may also be null or
+// left out; numbers are whole JSON numbers in the 32-bit range; flags are true
+// or false.
 //
 // Headers:
 // - `Authorization: Bearer <token>` on every request after one of the three

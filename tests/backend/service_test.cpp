@@ -2,6 +2,7 @@
 // the served folder, the seed, restarts, and bodies that are not what a
 // request takes.
 #include "BackendFixture.h"
+#include "Json.h"
 
 namespace backend::test {
 namespace {
@@ -155,6 +156,41 @@ TEST_F(ServiceTest, BodiesThatAreNotWhatARequestTakesAreRefusedCleanly) {
     EXPECT_EQ(call("load_userData", {{"data_object_id", s(player.doid)}}, in.session).text("ud"), "first:ud")
         << "still answering";
     EXPECT_EQ(post("/api/nothing", "{}").status, 404);
+}
+
+// `depth` objects (or arrays) nested in one another around the number 1.
+std::string nested(std::size_t depth, bool arrays = false) {
+    std::string text;
+    for (std::size_t i = 0; i < depth; ++i) text += arrays ? "[" : "{\"a\":";
+    return text + "1" + std::string(depth, arrays ? ']' : '}');
+}
+
+TEST_F(ServiceTest, BodiesNestedTooDeeplyAreRefusedBeforeAnything) {
+    Player player = newPlayer();
+    // 50,000 nested objects once ran the service out of stack before any
+    // session check; arrays were bounded, objects not.
+    const std::string bodies[] = {nested(50000), "{\"id\":" + nested(50000, true) + "}",
+                                  "{\"spare\":" + nested(kMaxJsonDepth) + "}"};
+    for (const char* request : kRequests) {
+        SCOPED_TRACE(request);
+        for (const std::string& body : bodies) {
+            Reply refused = post(std::string("/api/") + request, body, player.session);
+            EXPECT_EQ(refused.status, 400);
+            EXPECT_EQ(refused.text("error"), "the body is nested too deeply");
+        }
+    }
+    // Nesting within the bound is read; an ignored member may hold it.
+    picojson::value spare;
+    ASSERT_TRUE(picojson::parse(spare, nested(kMaxJsonDepth - 1)).empty());
+    EXPECT_EQ(call("login", {{"id", s(player.id)}, {"password", s(player.password)}, {"spare", spare}}).status, 200);
+
+    // A seed nested as deeply is skipped with a log line, and the service starts.
+    seedText = "{\"notices\":" + nested(50000) + "}";
+    restart();
+    EXPECT_EQ(call("load_appState").status, 200);
+    std::lock_guard lock(logMutex);
+    ASSERT_FALSE(logLines.empty());
+    EXPECT_NE(logLines.back().find("cannot be read"), std::string::npos) << logLines.back();
 }
 
 TEST_F(ServiceTest, ASeedSkipsItsBadEntriesAndKeepsTheRest) {
