@@ -86,7 +86,9 @@
 //
 // Static files: `GET <prefix>/<path>` (the prefix is "/served" by default)
 // serves the served folder: the content archives, their manifest and the
-// notice pictures. While the maintenance switch is on, everything answers 503.
+// notice pictures. A `Range` header of one range gets 206 and that range; one
+// of several ranges is ignored (200 and the whole file). While the maintenance
+// switch is on, everything answers 503.
 #include "Routes.h"
 
 #include <cctype>
@@ -184,10 +186,25 @@ void serve(Core& core, const Route& route, const httplib::Request& request, http
     if (fault) play(*fault, response);
 }
 
+// The library cuts every answer to the ranges of its request's Range header,
+// making an answer of several ranges from a copy of the body for each: a
+// hundred ranges of a large file held a hundred copies. Only a served file has
+// ranges to give, and only one: a header of several is ignored, as HTTP
+// allows, and the file comes whole. (The library hands the pre-routing handler
+// its own request object, which is not const.)
+void keepOneRange(const httplib::Request& request, const std::string& servedPrefix) {
+    auto& own = const_cast<httplib::Request&>(request);
+    bool file = (request.method == "GET" || request.method == "HEAD") && request.path.starts_with(servedPrefix + "/");
+    if (file && own.ranges.size() <= 1) return;
+    own.ranges.clear();
+    own.headers.erase("Range");
+}
+
 }  // namespace
 
 void addRoutes(httplib::Server& server, Core& core) {
-    server.set_pre_routing_handler([&core](const httplib::Request&, httplib::Response& response) {
+    server.set_pre_routing_handler([&core](const httplib::Request& request, httplib::Response& response) {
+        keepOneRange(request, core.settings.servedPrefix);
         if (!core.appState().maintenance) return httplib::Server::HandlerResponse::Unhandled;
         refuse(response, 503, "maintenance");
         return httplib::Server::HandlerResponse::Handled;

@@ -232,6 +232,41 @@ TEST_F(ServiceTest, ASeedSkipsItsBadEntriesAndKeepsTheRest) {
     EXPECT_EQ(call("load_appState").text("status_code"), "1") << "an unreadable seed leaves things as they were";
 }
 
+TEST_F(ServiceTest, AServedFileGivesOneRangeAtMost) {
+    std::string archive(1 << 20, '\0');
+    for (std::size_t i = 0; i < archive.size(); ++i) archive[i] = static_cast<char>(i * 7 % 251);
+    writeServed("data.zip", archive);
+    auto fetch = [&](const std::string& range) {
+        httplib::Client client("127.0.0.1", service->port());
+        client.set_keep_alive(false);
+        return client.Get("/served/data.zip", {{"Range", range}});
+    };
+    auto one = fetch("bytes=100-199");
+    ASSERT_TRUE(one);
+    EXPECT_EQ(one->status, 206);
+    EXPECT_EQ(one->body, archive.substr(100, 100));
+    EXPECT_EQ(one->get_header_value("Content-Range"), "bytes 100-199/1048576");
+    // A hundred ranges of the whole file once held a copy each; several
+    // ranges are now ignored, and the file comes whole, once.
+    std::string hundred = "bytes=0-";
+    for (int i = 1; i < 100; ++i) hundred += ",0-";
+    std::string longest = "bytes=0-";
+    while (longest.size() < 8000) longest += ",0-";
+    for (const std::string& range : {longest, hundred, std::string("bytes=0-9,20-29")}) {
+        SCOPED_TRACE(range.substr(0, 20));
+        auto whole = fetch(range);
+        ASSERT_TRUE(whole);
+        EXPECT_EQ(whole->status, 200);
+        EXPECT_EQ(whole->body.size(), archive.size());
+        EXPECT_TRUE(whole->body == archive);
+        EXPECT_FALSE(whole->has_header("Content-Range"));
+    }
+    // The requests have no ranges to give.
+    Reply state = post("/api/load_appState", "{}", {}, {}, {{"Range", "bytes=0-3,5-9"}});
+    EXPECT_EQ(state.status, 200);
+    EXPECT_EQ(state.text("status_code"), "0");
+}
+
 TEST_F(ServiceTest, ARestartKeepsAccountsAndData) {
     Player player = newPlayer();
     int port = service->port();
