@@ -20,10 +20,12 @@
 // {"error": "<reason>"} with one of: 400 the body is not what the request
 // takes; 401 no session, or a wrong user id or password; 403 the data, present
 // or invite is not the caller's; 404 an unknown code, invite id or present;
-// 409 used up (a code, an invite, a second invite); 413 too large; 429 too
-// many attempts (login, transfer search, unknown codes, registrations); 503
-// maintenance or busy; 500 a fault of the service. 503 (and 500) are the
-// device's maintenance window; the others are refusals.
+// 408 the request did not arrive whole (headers and body) within 10 seconds
+// of its connection's turn, and was not carried out; 409 used up (a code, an
+// invite, a second invite); 413 too large; 429 too many attempts (login,
+// transfer search, unknown codes, registrations); 503 maintenance or busy; 500
+// a fault of the service. 503 (and 500) are the device's maintenance window;
+// 408 is retried as a lost answer is; the others are refusals.
 //
 //  n  path                     body                                                 answer
 //  0  /api/userRegistration    {}                                                   {"id","password","objectId"}

@@ -36,7 +36,13 @@ struct Settings {
     std::string servedPrefix = "/served";
     PasswordCost passwordCost = PasswordCost::interactive();
     Limits limits;
+    // Workers kept for the connections, and the most while callers hold them
+    // all (one that sends slowly holds one until its request arrives whole).
     int threads = 8;
+    int maxThreads = 64;
+    // The time a caller has to send a whole request, headers and body; a
+    // slower one is answered 408.
+    int requestSeconds = 10;
     // Where the service's few log lines go; by default standard error. Nothing
     // a player sends or is sent is ever written there.
     std::function<void(std::string_view)> log;
