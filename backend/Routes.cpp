@@ -61,7 +61,7 @@
 // 15  /api/create_campaignID   {"data_object_id"}                                   {"campaign_id","object_id"}
 //
 // - account: {"id","objectId","pass_expiration_date","data_object_id"?,
-//   "campaign_object_id"? (the account's invite id)}; never the password.
+//   "campaign_object_id"? (the account's invite id), "password"? (below)}.
 //   Request 6 also ends every other session of the account.
 // - 3: a null or empty "data_object_id" means the account's one data object,
 //   made by its first save; an id that is not the caller's is refused.
@@ -69,7 +69,10 @@
 //   one that is given and is not. 7 ignores the device's expiry and invite id:
 //   the service sets the expiry (two days after a code is issued) and links
 //   the invite when 15 makes it. With "extend" true it issues a new transfer
-//   code and ends every other session of the account.
+//   code and ends every other session of the account. The code it replaced
+//   then opens one login (1, never 6), whose answer carries the new code as
+//   "password" (for a device stopped before it stored the renewal's answer);
+//   after that login, or once the new code is used, it opens nothing.
 // - 8: "available" is false when the code's window has closed, it is used up,
 //   or the caller has redeemed it (or another code of its non-zero type). 9
 //   records the redemption once; a repeat answers the same.
