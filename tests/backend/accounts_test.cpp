@@ -139,6 +139,23 @@ TEST_F(AccountsTest, TheReplacedCodeServesOneLoginThatHandsOverTheNewCode) {
     }
 }
 
+TEST_F(AccountsTest, ARenewalSignsEveryOtherDeviceOut) {
+    Player player = newPlayer();
+    Reply other = call("login", {{"id", s(player.id)}, {"password", s(player.password)}});
+    picojson::object doid{{"data_object_id", s(player.doid)}};
+    ASSERT_EQ(call("load_userData", doid, other.session).status, 200);
+    Reply plain = call("update_userStatus", {{"data_object_id", s(player.doid)}, {"extend", b(false)}}, player.session);
+    ASSERT_EQ(plain.status, 200);
+    EXPECT_EQ(call("load_userData", doid, other.session).status, 200) << "only a renewal signs others out";
+
+    Reply renewed =
+        call("update_userStatus", {{"data_object_id", s(player.doid)}, {"extend", b(true)}}, player.session);
+    ASSERT_EQ(renewed.status, 200);
+    EXPECT_EQ(call("load_userData", doid, other.session).status, 401);
+    EXPECT_EQ(call("save_userData", saveArgs(s(player.doid), "stale"), other.session).status, 401);
+    EXPECT_EQ(call("load_userData", doid, player.session).text("ud"), "first:ud") << "the renewing device stays";
+}
+
 TEST_F(AccountsTest, EachRenewalReplacesTheKeptCode) {
     Player player = newPlayer();
     picojson::object renew{{"data_object_id", s(player.doid)}, {"extend", b(true)}};
