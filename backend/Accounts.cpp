@@ -65,11 +65,17 @@ Answer signIn(Core& core, const Call& call, bool transfer) {
     std::string userId = call.args.text("id", minimum), password = call.args.text("password", minimum);
     if (userId.size() > kMaxCredentialBytes || password.size() > kMaxCredentialBytes)
         throw Refusal{400, "a text member is too long"};
+    // A guesser is slowed by its address and by the user id it guesses, and
+    // the owner's right code from another address is still taken.
     const Limits& limits = core.settings.limits;
+    const std::int64_t now = core.clock.now();
     std::string addressKey = fmt::format("{}@{}", transfer ? "transfer" : "login", call.address);
     std::string userKey = "password:" + userId;
+    std::string pairKey = fmt::format("password:{}@{}", userId, call.address);
     takeAttempt(core, addressKey, transfer ? limits.transfersPerAddress : limits.loginsPerAddress);
-    if (!core.limiter.take(userKey, limits.wrongPasswordsPerUser, core.clock.now())) {
+    bool failedHereBefore = core.limiter.count(pairKey, now) > 0;
+    if ((failedHereBefore && core.limiter.exhausted(userKey, limits.wrongPasswordsPerUser, now)) ||
+        !core.limiter.take(pairKey, limits.wrongPasswordsPerUserAndAddress, now)) {
         core.limiter.giveBack(addressKey);
         throw Refusal{429, "too many attempts"};
     }
@@ -99,9 +105,12 @@ Answer signIn(Core& core, const Call& call, bool transfer) {
     std::optional<std::string> newCode;
     if (!current && stored && stored->replacedHash && verifyPassword(*stored->replacedHash, password))
         newCode = openWithCode(*stored->sealedCode, userId, password);
-    if (!stored || !(current || newCode)) throw Refusal{401, "wrong user id or password"};
+    if (!stored || !(current || newCode)) {
+        core.limiter.take(userKey, limits.wrongPasswordsPerUser, now);
+        throw Refusal{401, "wrong user id or password"};
+    }
     core.limiter.giveBack(addressKey);
-    core.limiter.giveBack(userKey);
+    core.limiter.giveBack(pairKey);
     return core.db.run(Database::Mode::Write, [&](Transaction& tx) {
         bool unchanged = current ? tx.integer("SELECT 1 FROM accounts WHERE id = ? AND password_hash = ?",
                                               stored->account, stored->hash)

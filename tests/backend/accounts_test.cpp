@@ -38,18 +38,40 @@ TEST_F(AccountsTest, RegistrationGivesKeysAndLoginTellsTheAccountWithoutItsPassw
         << "a plain login leaves the device's other sessions open";
 }
 
-TEST_F(AccountsTest, WrongPasswordsAreRefusedAndThenLimitedPerUserId) {
+// Five wrong passwords from anyone once locked the owner out for fifteen
+// minutes. A guesser is slowed by its address and by the user id it guesses;
+// the owner's right code from another address is taken all the same.
+TEST_F(AccountsTest, WrongPasswordsSlowTheGuesserAndNeverTheOwnerElsewhere) {
     for (const char* request : {"login", "search_userStatus"}) {
         SCOPED_TRACE(request);
         Player player = newPlayer(false);
         picojson::object wrong{{"id", s(player.id)}, {"password", s("wrong-code")}};
         picojson::object right{{"id", s(player.id)}, {"password", s(player.password)}};
         EXPECT_EQ(call(request, {{"id", s("nobody-here")}, {"password", s("whatever")}}).status, 401);
-        for (int attempt = 0; attempt < 5; ++attempt) EXPECT_EQ(call(request, wrong).status, 401);
-        EXPECT_EQ(call(request, wrong).status, 429);
-        EXPECT_EQ(call(request, right).status, 429) << "the right code is refused too until the window ends";
+
+        // One address: five wrong codes, then nothing more from it.
+        const std::string guesser = "127.0.0.2";
+        for (int attempt = 0; attempt < 5; ++attempt) EXPECT_EQ(callFrom(guesser, request, wrong).status, 401);
+        EXPECT_EQ(callFrom(guesser, request, wrong).status, 429);
+        EXPECT_EQ(callFrom(guesser, request, right).status, 429) << "not even the right code, from there";
+        EXPECT_EQ(call(request, right).status, 200) << "the owner, from elsewhere";
+
+        // Many addresses: past twenty wrong codes under the user id, an address
+        // that has failed once is refused; a new one is still heard, once.
+        for (int address = 3; address < 6; ++address)
+            for (int attempt = 0; attempt < 5; ++attempt)
+                EXPECT_EQ(callFrom("127.0.0." + std::to_string(address), request, wrong).status, 401);
+        for (int address = 6; address < 9; ++address) {
+            const std::string from = "127.0.0." + std::to_string(address);
+            EXPECT_EQ(callFrom(from, request, wrong).status, 401) << from;
+            EXPECT_EQ(callFrom(from, request, wrong).status, 429) << from;
+        }
+        EXPECT_EQ(callFrom("127.0.1.1", request, right).status, 200) << "the owner, from a new address";
+        EXPECT_EQ(call(request, right).status, 200) << "the owner, from its own";
+
         advance(900);
-        EXPECT_EQ(call(request, right).status, 200);
+        EXPECT_EQ(callFrom(guesser, request, wrong).status, 401) << "the window ended";
+        EXPECT_EQ(callFrom(guesser, request, right).status, 200);
     }
 }
 
