@@ -32,8 +32,9 @@
 //  1  /api/login               {"id","password"}                                    account (below)
 //  2  /api/logout              {}                                                   {}
 //  3  /api/save_userData       {"data_object_id":text?, "uba","uc","uccp","ui",     {"udsk_doid"}
-//                               "umm","um","up","ud","usi","ul" (each a text,
-//                               "" when empty, at most 1 MiB), "app_key":text?}
+//                               "umm","um","up","ud","usi","ul" (each a text of
+//                               UTF-8, "" when empty, at most 1 MiB),
+//                               "app_key":text?}
 //  4  /api/load_userData       {"data_object_id"}                                   the ten blocks by name
 //  5  /api/load_noticeDatas    {"now":text?}                                        {"0":url, … "4":url}
 //  6  /api/search_userStatus   {"id","password"} (each at least 4 bytes)            account (below)
