@@ -201,7 +201,7 @@ bool HttpServer::process_and_close_socket(socket_t socket) {
     if (svr_sock_ != INVALID_SOCKET) {
         ConnectionStream stream(socket, _stopped, SteadyClock::now() + _arrival, _writeTimeout);
         bool closed = false;
-        // One request a connection (see set_keep_alive_max_count in Service.cpp).
+        // One request a connection: an idle kept connection would hold a stop up.
         done = process_request(stream, true, closed, nullptr);
         stream.answerLate();
     }

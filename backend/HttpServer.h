@@ -7,6 +7,7 @@
 //   is slower is answered 408 and its connection is closed.
 // - While every worker is busy, more start, up to a bound; the extra ones stay
 //   until the server stops.
+// A connection carries one request.
 #pragma once
 
 #include <httplib.h>

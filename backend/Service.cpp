@@ -74,8 +74,6 @@ bool Service::Impl::open() {
 
 bool Service::Impl::listen(int wanted) {
     server = std::make_unique<HttpServer>(std::chrono::seconds(std::max(1, settings.requestSeconds)), kWriteTimeout);
-    // One request a connection: an idle kept connection would hold stop() up.
-    server->set_keep_alive_max_count(1);
     server->set_payload_max_length(kMaxBodyBytes);
     auto threads = static_cast<std::size_t>(std::max(1, settings.threads));
     auto most = static_cast<std::size_t>(std::max(settings.threads, settings.maxThreads));
