@@ -36,7 +36,7 @@ Answer registrationAnswer(Transaction& tx, std::int64_t account, const std::stri
 }
 
 // What a login and a transfer search tell the device of its account. The
-// password is never among it.
+// password is not among it (but for the one login of a replaced code).
 picojson::value accountAnswer(Transaction& tx, std::int64_t account) {
     auto row = tx.query(
         "SELECT a.user_id, a.object_id, a.pass_expires, s.data_object_id, i.invite_id FROM accounts a "
@@ -65,47 +65,71 @@ Answer signIn(Core& core, const Call& call, bool transfer) {
     std::string userId = call.args.text("id", minimum), password = call.args.text("password", minimum);
     if (userId.size() > kMaxCredentialBytes || password.size() > kMaxCredentialBytes)
         throw Refusal{400, "a text member is too long"};
+    // A guesser is slowed by its address and by the user id it guesses, and
+    // the owner's right code from another address is still taken.
     const Limits& limits = core.settings.limits;
+    const std::int64_t now = core.clock.now();
     std::string addressKey = fmt::format("{}@{}", transfer ? "transfer" : "login", call.address);
     std::string userKey = "password:" + userId;
+    std::string pairKey = fmt::format("password:{}@{}", userId, call.address);
     takeAttempt(core, addressKey, transfer ? limits.transfersPerAddress : limits.loginsPerAddress);
-    if (!core.limiter.take(userKey, limits.wrongPasswordsPerUser, core.clock.now())) {
+    bool failedHereBefore = core.limiter.count(pairKey, now) > 0;
+    if ((failedHereBefore && core.limiter.exhausted(userKey, limits.wrongPasswordsPerUser, now)) ||
+        !core.limiter.take(pairKey, limits.wrongPasswordsPerUserAndAddress, now)) {
         core.limiter.giveBack(addressKey);
         throw Refusal{429, "too many attempts"};
     }
     struct Stored {
         std::int64_t account;
         std::string hash;
-        std::optional<std::string> previous;  // the code a renewal replaced (device logins only)
+        std::optional<std::string> replacedHash, sealedCode;  // what a renewal replaced (device logins only)
     };
     auto stored = core.db.run(Database::Mode::Read, [&](Transaction& tx) -> std::optional<Stored> {
         auto row = tx.query("SELECT id, password_hash FROM accounts WHERE user_id = ?", userId);
         if (!row.step()) return std::nullopt;
-        Stored found{row.integer(0), row.text(1), std::nullopt};
-        if (!transfer)
-            found.previous = tx.text("SELECT password_hash FROM previous_codes WHERE account_id = ?", found.account);
+        Stored found{row.integer(0), row.text(1), std::nullopt, std::nullopt};
+        if (transfer) return found;
+        auto replaced =
+            tx.query("SELECT password_hash, sealed_code FROM replaced_codes WHERE account_id = ?", found.account);
+        if (replaced.step()) {
+            found.replacedHash = replaced.text(0);
+            found.sealedCode = replaced.text(1);
+        }
         return found;
     });
     bool current = verifyPassword(stored ? stored->hash : core.decoyHash, password);
     // A device stopped between a renewal and storing its answer still holds
-    // the replaced code: that one opens the device's own login until the new
-    // code has been used once. A transfer takes the new code only.
-    bool previous = !current && stored && stored->previous && verifyPassword(*stored->previous, password);
-    if (!stored || !(current || previous)) throw Refusal{401, "wrong user id or password"};
+    // the replaced code: that opens one device login, whose answer hands the
+    // device the new code, until the new code is used. A transfer takes the
+    // new code only.
+    std::optional<std::string> newCode;
+    if (!current && stored && stored->replacedHash && verifyPassword(*stored->replacedHash, password))
+        newCode = openWithCode(*stored->sealedCode, userId, password);
+    if (!stored || !(current || newCode)) {
+        core.limiter.take(userKey, limits.wrongPasswordsPerUser, now);
+        throw Refusal{401, "wrong user id or password"};
+    }
     core.limiter.giveBack(addressKey);
-    core.limiter.giveBack(userKey);
+    core.limiter.giveBack(pairKey);
     return core.db.run(Database::Mode::Write, [&](Transaction& tx) {
         bool unchanged = current ? tx.integer("SELECT 1 FROM accounts WHERE id = ? AND password_hash = ?",
                                               stored->account, stored->hash)
                                        .has_value()
-                                 : tx.integer("SELECT 1 FROM previous_codes WHERE account_id = ? AND password_hash = ?",
-                                              stored->account, *stored->previous)
+                                 : tx.integer("SELECT 1 FROM replaced_codes WHERE account_id = ? AND password_hash = ?",
+                                              stored->account, *stored->replacedHash)
                                        .has_value();
         if (!unchanged) throw Refusal{401, "wrong user id or password"};
-        if (current) tx.exec("DELETE FROM previous_codes WHERE account_id = ?", stored->account);
+        // Either code ends the replaced one's turn.
+        tx.exec("DELETE FROM replaced_codes WHERE account_id = ?", stored->account);
+        // Accounts made before codes had keys get theirs at their next login.
+        if (current)
+            tx.exec("INSERT OR IGNORE INTO code_keys(account_id, public_key) VALUES (?, ?)", stored->account,
+                    codePublicKey(userId, password));
         // A transfer search moves the account to this device: every other session ends.
         std::string session = openSession(tx, stored->account, core.clock.now(), transfer);
-        return Answer{accountAnswer(tx, stored->account), session};
+        picojson::value body = accountAnswer(tx, stored->account);
+        if (newCode) body.get<picojson::object>()["password"] = text(*newCode);
+        return Answer{std::move(body), session};
     });
 }
 
@@ -162,7 +186,10 @@ Answer userRegistration(Core& core, const Call& call) {
             "VALUES (?, ?, ?, ?, ?, ?)",
             userId, newObjectId(), hash, now + kPasswordLifetime, now,
             registration.empty() ? std::nullopt : std::optional(registration));
-        return registrationAnswer(tx, tx.lastInsertId(), password, now);
+        std::int64_t account = tx.lastInsertId();
+        tx.exec("INSERT INTO code_keys(account_id, public_key) VALUES (?, ?)", account,
+                codePublicKey(userId, password));
+        return registrationAnswer(tx, account, password, now);
     });
 }
 
@@ -202,17 +229,26 @@ Answer updateUserStatus(Core& core, const Call& call) {
         std::int64_t account = check(tx);
         if (renew) {
             // A new transfer code: every other device's session is used up, and
-            // the old code is kept for this device's login until the new one
-            // is used (a retry of the same renewal keeps the first one's).
+            // the old code is kept for this device's one login, with the new
+            // code sealed to it (a retry of the same renewal keeps the first
+            // one's). Without the old code's key nothing could be handed out,
+            // so nothing is kept.
             std::string renewal = digest(fmt::format("renew\n{}\n{}", digest(call.token), call.requestId));
+            std::string userId = *tx.text("SELECT user_id FROM accounts WHERE id = ?", account);
             if (call.requestId.empty() ||
-                tx.text("SELECT renewal FROM previous_codes WHERE account_id = ?", account) != renewal)
-                tx.exec(
-                    "INSERT OR REPLACE INTO previous_codes(account_id, password_hash, renewal) "
-                    "SELECT id, password_hash, ? FROM accounts WHERE id = ?",
-                    renewal, account);
+                tx.text("SELECT renewal FROM replaced_codes WHERE account_id = ?", account) != renewal) {
+                if (auto key = tx.text("SELECT public_key FROM code_keys WHERE account_id = ?", account))
+                    tx.exec(
+                        "INSERT OR REPLACE INTO replaced_codes(account_id, password_hash, sealed_code, renewal) "
+                        "SELECT id, password_hash, ?, ? FROM accounts WHERE id = ?",
+                        sealToCode(*key, *password), renewal, account);
+                else
+                    tx.exec("DELETE FROM replaced_codes WHERE account_id = ?", account);
+            }
             tx.exec("UPDATE accounts SET password_hash = ?, pass_expires = ? WHERE id = ?", *hash,
                     core.clock.now() + kPasswordLifetime, account);
+            tx.exec("INSERT OR REPLACE INTO code_keys(account_id, public_key) VALUES (?, ?)", account,
+                    codePublicKey(userId, *password));
             tx.exec("DELETE FROM sessions WHERE account_id = ? AND token != ?", account, digest(call.token));
         }
         picojson::object body{

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "Json.h"
 #include "Requests.h"
 
 namespace backend {
@@ -10,16 +11,9 @@ namespace backend {
 Args Args::parse(const std::string& body) {
     if (body.empty()) return Args(picojson::object{});
     picojson::value value;
-    std::string error;
-    try {
-        auto end = picojson::parse(value, body.begin(), body.end(), &error);
-        // Only white space may follow the object.
-        for (; end != body.end() && error.empty(); ++end)
-            if (*end != ' ' && *end != '\t' && *end != '\r' && *end != '\n') error = "trailing text";
-    } catch (const std::exception&) {
-        error = "number out of range";  // picojson throws on 1e999
-    }
-    if (!error.empty() || !value.is<picojson::object>()) throw Refusal{400, "the body is not a JSON object"};
+    JsonFault fault = parseJson(body, value);
+    if (fault == JsonFault::TooDeep) throw Refusal{400, "the body is nested too deeply"};
+    if (fault != JsonFault::None || !value.is<picojson::object>()) throw Refusal{400, "the body is not a JSON object"};
     return Args(std::move(value.get<picojson::object>()));
 }
 

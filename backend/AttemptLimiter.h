@@ -22,6 +22,10 @@ public:
     bool take(const std::string& key, AttemptRule rule, std::int64_t now);
     // Gives one attempt back: an attempt that turned out well does not count.
     void giveBack(const std::string& key);
+    // The attempts counted under the key in its current window.
+    int count(const std::string& key, std::int64_t now);
+    // Whether the key has no attempt left in its current window.
+    bool exhausted(const std::string& key, AttemptRule rule, std::int64_t now);
 
 private:
     struct Window {
@@ -29,6 +33,9 @@ private:
         std::int64_t end;
         int used;
     };
+    static bool current(const Window& window, std::int64_t now) {
+        return window.used > 0 && now >= window.start && now < window.end;
+    }
     void prune(std::int64_t now);
 
     std::mutex _mutex;

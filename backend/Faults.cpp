@@ -5,6 +5,8 @@
 
 #include <thread>
 
+#include "Json.h"
+
 namespace backend {
 
 namespace {
@@ -71,7 +73,7 @@ void play(const Fault& fault, httplib::Response& response) {
             break;
         case Fault::Kind::WrongTypes: {
             picojson::value answer;
-            picojson::parse(answer, response.body);
+            parseJson(response.body, answer);
             response.status = 200;
             response.set_content(retyped(answer).serialize(), type);
             break;

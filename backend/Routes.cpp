@@ -1,9 +1,10 @@
 // The wire format of the game service.
 //
 // Every request is `POST /api/<name>` with a JSON object as its body (an empty
-// body counts as {}); members not listed are ignored. Texts are JSON strings;
-// "text?" may also be null or left out; numbers are whole JSON numbers in the
-// 32-bit range; flags are true or false.
+// body counts as {}; arrays and objects nest at most 64 deep in it); members
+// not listed are ignored. Texts are JSON strings; "text?" may also be null or
+// left out; numbers are whole JSON numbers in the 32-bit range; flags are true
+// or false.
 //
 // Headers:
 // - `Authorization: Bearer <token>` on every request after one of the three
@@ -19,18 +20,21 @@
 // {"error": "<reason>"} with one of: 400 the body is not what the request
 // takes; 401 no session, or a wrong user id or password; 403 the data, present
 // or invite is not the caller's; 404 an unknown code, invite id or present;
-// 409 used up (a code, an invite, a second invite); 413 too large; 429 too
-// many attempts (login, transfer search, unknown codes, registrations); 503
-// maintenance or busy; 500 a fault of the service. 503 (and 500) are the
-// device's maintenance window; the others are refusals.
+// 408 the request did not arrive whole (headers and body) within 10 seconds
+// of its connection's turn, and was not carried out; 409 used up (a code, an
+// invite, a second invite); 413 too large; 429 too many attempts (login,
+// transfer search, unknown codes, registrations); 503 maintenance or busy; 500
+// a fault of the service. 503 (and 500) are the device's maintenance window;
+// 408 is retried as a lost answer is; the others are refusals.
 //
 //  n  path                     body                                                 answer
 //  0  /api/userRegistration    {}                                                   {"id","password","objectId"}
 //  1  /api/login               {"id","password"}                                    account (below)
 //  2  /api/logout              {}                                                   {}
 //  3  /api/save_userData       {"data_object_id":text?, "uba","uc","uccp","ui",     {"udsk_doid"}
-//                               "umm","um","up","ud","usi","ul" (each a text,
-//                               "" when empty, at most 1 MiB), "app_key":text?}
+//                               "umm","um","up","ud","usi","ul" (each a text of
+//                               UTF-8, "" when empty, at most 1 MiB),
+//                               "app_key":text?}
 //  4  /api/load_userData       {"data_object_id"}                                   the ten blocks by name
 //  5  /api/load_noticeDatas    {"now":text?}                                        {"0":url, … "4":url}
 //  6  /api/search_userStatus   {"id","password"} (each at least 4 bytes)            account (below)
@@ -58,7 +62,7 @@
 // 15  /api/create_campaignID   {"data_object_id"}                                   {"campaign_id","object_id"}
 //
 // - account: {"id","objectId","pass_expiration_date","data_object_id"?,
-//   "campaign_object_id"? (the account's invite id)}; never the password.
+//   "campaign_object_id"? (the account's invite id), "password"? (below)}.
 //   Request 6 also ends every other session of the account.
 // - 3: a null or empty "data_object_id" means the account's one data object,
 //   made by its first save; an id that is not the caller's is refused.
@@ -66,7 +70,10 @@
 //   one that is given and is not. 7 ignores the device's expiry and invite id:
 //   the service sets the expiry (two days after a code is issued) and links
 //   the invite when 15 makes it. With "extend" true it issues a new transfer
-//   code and ends every other session of the account.
+//   code and ends every other session of the account. The code it replaced
+//   then opens one login (1, never 6), whose answer carries the new code as
+//   "password" (for a device stopped before it stored the renewal's answer);
+//   after that login, or once the new code is used, it opens nothing.
 // - 8: "available" is false when the code's window has closed, it is used up,
 //   or the caller has redeemed it (or another code of its non-zero type). 9
 //   records the redemption once; a repeat answers the same.
@@ -85,7 +92,9 @@
 //
 // Static files: `GET <prefix>/<path>` (the prefix is "/served" by default)
 // serves the served folder: the content archives, their manifest and the
-// notice pictures. While the maintenance switch is on, everything answers 503.
+// notice pictures. A `Range` header of one range gets 206 and that range; one
+// of several ranges is ignored (200 and the whole file). While the maintenance
+// switch is on, everything answers 503.
 #include "Routes.h"
 
 #include <cctype>
@@ -183,10 +192,25 @@ void serve(Core& core, const Route& route, const httplib::Request& request, http
     if (fault) play(*fault, response);
 }
 
+// The library cuts every answer to the ranges of its request's Range header,
+// making an answer of several ranges from a copy of the body for each: a
+// hundred ranges of a large file held a hundred copies. Only a served file has
+// ranges to give, and only one: a header of several is ignored, as HTTP
+// allows, and the file comes whole. (The library hands the pre-routing handler
+// its own request object, which is not const.)
+void keepOneRange(const httplib::Request& request, const std::string& servedPrefix) {
+    auto& own = const_cast<httplib::Request&>(request);
+    bool file = (request.method == "GET" || request.method == "HEAD") && request.path.starts_with(servedPrefix + "/");
+    if (file && own.ranges.size() <= 1) return;
+    own.ranges.clear();
+    own.headers.erase("Range");
+}
+
 }  // namespace
 
 void addRoutes(httplib::Server& server, Core& core) {
-    server.set_pre_routing_handler([&core](const httplib::Request&, httplib::Response& response) {
+    server.set_pre_routing_handler([&core](const httplib::Request& request, httplib::Response& response) {
+        keepOneRange(request, core.settings.servedPrefix);
         if (!core.appState().maintenance) return httplib::Server::HandlerResponse::Unhandled;
         refuse(response, 503, "maintenance");
         return httplib::Server::HandlerResponse::Handled;

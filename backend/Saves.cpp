@@ -1,6 +1,7 @@
 // Requests 3 and 4: the server copy of a player's ten save blocks, kept byte
 // for byte and never read by the service.
 #include <array>
+#include <string_view>
 
 #include "Requests.h"
 #include "Secrets.h"
@@ -12,6 +13,32 @@ namespace {
 constexpr std::array<const char*, 10> kBlocks = {"uba", "uc", "uccp", "ui", "umm", "um", "up", "ud", "usi", "ul"};
 constexpr std::size_t kMaxBlockBytes = 1 << 20;
 
+// Whether the text is well-formed UTF-8: no stray or missing continuation
+// bytes, no overlong forms, no surrogates, nothing past U+10FFFF. The blocks
+// go back under a UTF-8 label, and JSON takes nothing else.
+bool isUtf8(std::string_view text) {
+    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    for (std::size_t i = 0; i < text.size();) {
+        unsigned char lead = byte(i);
+        std::size_t length = lead < 0x80   ? 1
+                             : lead < 0xC2 ? 0
+                             : lead < 0xE0 ? 2
+                             : lead < 0xF0 ? 3
+                             : lead < 0xF5 ? 4
+                                           : 0;
+        if (length == 0 || i + length > text.size()) return false;
+        // The second byte's range, narrower after E0, ED, F0 and F4.
+        unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+        unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+        for (std::size_t k = 1; k < length; ++k) {
+            unsigned char next = byte(i + k);
+            if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF)) return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
 }  // namespace
 
 Answer saveUserData(Core& core, const Call& call) {
@@ -20,6 +47,7 @@ Answer saveUserData(Core& core, const Call& call) {
     for (std::size_t i = 0; i < kBlocks.size(); ++i) {
         blocks[i] = call.args.text(kBlocks[i]);
         if (blocks[i].size() > kMaxBlockBytes) throw Refusal{413, "a block is too large"};
+        if (!isUtf8(blocks[i])) throw Refusal{400, "a block is not UTF-8"};
     }
     call.args.optionalText("app_key");  // names the build; it authorises nothing
     return core.db.run(Database::Mode::Write, [&](Transaction& tx) {

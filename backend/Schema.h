@@ -21,11 +21,17 @@ CREATE TABLE IF NOT EXISTS accounts (
     created INTEGER NOT NULL,
     registration TEXT UNIQUE                -- digest of the request id that created it
 );
-CREATE TABLE IF NOT EXISTS previous_codes ( -- the code a renewal replaced, until the new one is used
+CREATE TABLE IF NOT EXISTS code_keys (      -- the public key of each account's current code
+    account_id INTEGER PRIMARY KEY REFERENCES accounts(id),
+    public_key TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS replaced_codes ( -- the code a renewal replaced: one device login, until the new one is used
     account_id INTEGER PRIMARY KEY REFERENCES accounts(id),
     password_hash TEXT NOT NULL,
+    sealed_code TEXT NOT NULL,              -- the new code, sealed to the replaced one's key
     renewal TEXT NOT NULL                   -- digest of the session and request id that renewed it
 );
+DROP TABLE IF EXISTS previous_codes;        -- kept replaced codes, before they could hand out the new one
 CREATE TABLE IF NOT EXISTS sessions (
     token TEXT PRIMARY KEY,                 -- digest of the token
     account_id INTEGER NOT NULL REFERENCES accounts(id),

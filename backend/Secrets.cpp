@@ -82,6 +82,68 @@ std::string newSessionToken() {
     return hex(bytes.data(), bytes.size());
 }
 
+namespace {
+
+struct CodeKeys {
+    std::array<unsigned char, crypto_box_PUBLICKEYBYTES> publicKey{};
+    std::array<unsigned char, crypto_box_SECRETKEYBYTES> secretKey{};
+};
+
+// A code of twelve characters out of 55 carries 69 bits: a plain keyed hash
+// of it is as hard to guess as the code.
+CodeKeys codeKeys(std::string_view userId, std::string_view code) {
+    const std::string text = "transfer code key\n" + std::string(userId) + "\n" + std::string(code);
+    std::array<unsigned char, crypto_box_SEEDBYTES> seed{};
+    crypto_generichash(seed.data(), seed.size(), reinterpret_cast<const unsigned char*>(text.data()), text.size(),
+                       nullptr, 0);
+    CodeKeys keys;
+    crypto_box_seed_keypair(keys.publicKey.data(), keys.secretKey.data(), seed.data());
+    sodium_memzero(seed.data(), seed.size());
+    return keys;
+}
+
+std::optional<std::string> unhex(const std::string& text) {
+    std::string bytes(text.size() / 2, '\0');
+    std::size_t size = 0;
+    if (sodium_hex2bin(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size(), text.c_str(), text.size(), nullptr,
+                       &size, nullptr) != 0 ||
+        size * 2 != text.size())
+        return std::nullopt;
+    bytes.resize(size);
+    return bytes;
+}
+
+}  // namespace
+
+std::string codePublicKey(std::string_view userId, std::string_view code) {
+    CodeKeys keys = codeKeys(userId, code);
+    sodium_memzero(keys.secretKey.data(), keys.secretKey.size());
+    return hex(keys.publicKey.data(), keys.publicKey.size());
+}
+
+std::string sealToCode(const std::string& publicKey, std::string_view secret) {
+    auto key = unhex(publicKey);
+    if (!key || key->size() != crypto_box_PUBLICKEYBYTES) return {};
+    std::string sealed(secret.size() + crypto_box_SEALBYTES, '\0');
+    crypto_box_seal(reinterpret_cast<unsigned char*>(sealed.data()),
+                    reinterpret_cast<const unsigned char*>(secret.data()), secret.size(),
+                    reinterpret_cast<const unsigned char*>(key->data()));
+    return hex(reinterpret_cast<const unsigned char*>(sealed.data()), sealed.size());
+}
+
+std::optional<std::string> openWithCode(const std::string& sealed, std::string_view userId, std::string_view code) {
+    auto bytes = unhex(sealed);
+    if (!bytes || bytes->size() < crypto_box_SEALBYTES) return std::nullopt;
+    CodeKeys keys = codeKeys(userId, code);
+    std::string secret(bytes->size() - crypto_box_SEALBYTES, '\0');
+    bool opened = crypto_box_seal_open(reinterpret_cast<unsigned char*>(secret.data()),
+                                       reinterpret_cast<const unsigned char*>(bytes->data()), bytes->size(),
+                                       keys.publicKey.data(), keys.secretKey.data()) == 0;
+    sodium_memzero(keys.secretKey.data(), keys.secretKey.size());
+    if (!opened) return std::nullopt;
+    return secret;
+}
+
 std::string digest(std::string_view text) {
     std::array<unsigned char, crypto_generichash_BYTES> out{};
     crypto_generichash(out.data(), out.size(), reinterpret_cast<const unsigned char*>(text.data()), text.size(),

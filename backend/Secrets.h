@@ -1,5 +1,6 @@
 // Passwords, session tokens and the service's random ids. Passwords are kept
-// only as libsodium's Argon2 strings; tokens only as their digest.
+// only as libsodium's Argon2 strings; tokens only as their digest; a code that
+// must be handed out again later only sealed to another code's key.
 #pragma once
 
 #include <cstddef>
@@ -37,6 +38,14 @@ std::string newSessionToken();
 // that carries the same request id gets the same code, and nothing but its
 // hash is stored.
 std::string derivedPassword(std::string_view key, std::string_view context);
+
+// A transfer code's public key (hex), made from the code and its account's
+// user id: what is sealed to it opens only with the code itself.
+std::string codePublicKey(std::string_view userId, std::string_view code);
+// `secret` sealed to a code's public key (hex), and opened again with the code;
+// nothing when the code is not the one it was sealed to.
+std::string sealToCode(const std::string& publicKey, std::string_view secret);
+std::optional<std::string> openWithCode(const std::string& sealed, std::string_view userId, std::string_view code);
 
 // A one-way digest (hex) under which a token or a request id is stored.
 std::string digest(std::string_view text);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "Json.h"
 #include "Secrets.h"
 
 namespace backend {
@@ -162,11 +163,7 @@ void storeConfig(Transaction& tx, const char* name, const std::string& value) {
 
 std::optional<picojson::value> parse(const std::string& text) {
     picojson::value value;
-    try {
-        if (!picojson::parse(value, text).empty()) return std::nullopt;
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
+    if (parseJson(text, value) != JsonFault::None) return std::nullopt;
     return value;
 }
 

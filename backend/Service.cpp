@@ -7,6 +7,7 @@
 #include <atomic>
 #include <thread>
 
+#include "HttpServer.h"
 #include "Routes.h"
 #include "Schema.h"
 #include "Seed.h"
@@ -16,7 +17,7 @@ namespace backend {
 namespace {
 
 constexpr std::size_t kMaxBodyBytes = 16 << 20;
-constexpr time_t kSocketTimeoutSeconds = 10;
+constexpr std::chrono::seconds kWriteTimeout{10};
 
 }  // namespace
 
@@ -27,7 +28,7 @@ struct Service::Impl {
     std::optional<bool> maintenance;  // set before start, applied by it
     std::unique_ptr<Database> db;
     std::unique_ptr<Core> core;
-    std::unique_ptr<httplib::Server> server;
+    std::unique_ptr<HttpServer> server;
     std::thread listener;
     std::atomic<bool> listening{false};  // until the listener thread ends
     int port = 0;
@@ -72,14 +73,11 @@ bool Service::Impl::open() {
 }
 
 bool Service::Impl::listen(int wanted) {
-    server = std::make_unique<httplib::Server>();
-    // One request a connection: an idle kept connection would hold stop() up.
-    server->set_keep_alive_max_count(1);
-    server->set_read_timeout(kSocketTimeoutSeconds);
-    server->set_write_timeout(kSocketTimeoutSeconds);
+    server = std::make_unique<HttpServer>(std::chrono::seconds(std::max(1, settings.requestSeconds)), kWriteTimeout);
     server->set_payload_max_length(kMaxBodyBytes);
-    int threads = std::max(1, settings.threads);
-    server->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
+    auto threads = static_cast<std::size_t>(std::max(1, settings.threads));
+    auto most = static_cast<std::size_t>(std::max(settings.threads, settings.maxThreads));
+    server->new_task_queue = [threads, most] { return new WorkerPool(threads, most); };
     server->set_socket_options([this](socket_t made) {
         httplib::default_socket_options(made);
         socket = made;
@@ -128,7 +126,7 @@ int Service::start(int port) {
 void Service::stop() {
     std::lock_guard lock(_impl->mutex);
     if (!_impl->server) return;
-    _impl->server->stop();
+    _impl->server->stopListening();
     _impl->listener.join();
     _impl->server.reset();
     _impl->core.reset();

@@ -21,7 +21,12 @@ namespace backend {
 
 // How many attempts each kind of caller gets; see AttemptLimiter.
 struct Limits {
-    AttemptRule wrongPasswordsPerUser{5, 900};      // logins and transfer searches under one user id
+    // Wrong passwords (logins and transfer searches) under one user id from one
+    // address; and from everywhere, past which an address that has failed on
+    // the user id waits for the window's end, while the others (the owner's
+    // among them) are still heard.
+    AttemptRule wrongPasswordsPerUserAndAddress{5, 900};
+    AttemptRule wrongPasswordsPerUser{20, 900};
     AttemptRule loginsPerAddress{30, 900};          // logins from one address
     AttemptRule transfersPerAddress{10, 900};       // transfer searches from one address
     AttemptRule unknownCodesPerAccount{10, 900};    // unknown serial codes and invite ids
@@ -36,7 +41,13 @@ struct Settings {
     std::string servedPrefix = "/served";
     PasswordCost passwordCost = PasswordCost::interactive();
     Limits limits;
+    // Workers kept for the connections, and the most while callers hold them
+    // all (one that sends slowly holds one until its request arrives whole).
     int threads = 8;
+    int maxThreads = 64;
+    // The time a caller has to send a whole request, headers and body; a
+    // slower one is answered 408.
+    int requestSeconds = 10;
     // Where the service's few log lines go; by default standard error. Nothing
     // a player sends or is sent is ever written there.
     std::function<void(std::string_view)> log;

@@ -5,8 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 #include <set>
+
+#include "core/Json.h"
 
 namespace hz {
 namespace {
@@ -265,10 +266,8 @@ std::optional<KeyframeData> KeyframeData::parse(const std::uint8_t* bytes, std::
     KeyframeData data;
     try {
         picojson::value root;
-        const char* text = reinterpret_cast<const char*>(bytes);
-        std::string error;
-        picojson::parse(root, text, text + size, &error);
-        if (!error.empty()) fail("not JSON: " + error.substr(0, error.find('\n')));
+        JsonRead read = parseJson(std::string_view(reinterpret_cast<const char*>(bytes), size), root);
+        if (!read.ok()) fail("not JSON: " + read.error);
         const picojson::object& object = asObject(root, "the file");
         const picojson::value* format = field(object, "format");
         if (!format || !format->is<std::string>() || format->get<std::string>() != kFormat)
@@ -279,10 +278,6 @@ std::optional<KeyframeData> KeyframeData::parse(const std::uint8_t* bytes, std::
         for (std::size_t i = 0; i < list.size(); ++i) data.animations.push_back(readAnimation(list[i], i));
     } catch (const Fault& fault) {
         why = fault.why;
-        return std::nullopt;
-    } catch (const std::exception& error) {
-        // The JSON reader throws on numbers out of range, such as 1e999.
-        why = fmt::format("not JSON: {}", error.what());
         return std::nullopt;
     }
     why = validate(data);

@@ -1,11 +1,9 @@
 #include "files/KeyValueStore.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cmath>
-#include <exception>
 #include <limits>
 
+#include "core/Json.h"
 #include "core/Log.h"
 #include "files/FileUtils.h"
 
@@ -35,18 +33,9 @@ void KeyValueStore::loadLocked() {
     std::optional<Bytes> bytes = FileUtils::get().getDataFromFile(path);
     if (!bytes) return;  // first run: nothing stored yet
     picojson::value root;
-    std::string error;
-    try {
-        // picojson throws on numbers out of the double range instead of failing.
-        auto end = picojson::parse(root, bytes->begin(), bytes->end(), &error);
-        // A cut-off or doubled write can leave text after a complete object.
-        if (error.empty() &&
-            std::find_if_not(end, bytes->end(), [](std::uint8_t c) { return std::isspace(c); }) != bytes->end())
-            error = "text after the object";
-    } catch (const std::exception& thrown) {
-        error = thrown.what();
-        if (error.empty()) error = "number out of range";
-    }
+    // A cut-off or doubled write can leave text after a complete object.
+    std::string error =
+        parseWholeJson(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), root).error;
     if (error.empty() && !root.is<picojson::object>()) error = "not an object";
     if (!error.empty()) {
         log("files", "{} is damaged ({}); starting from an empty store", path, error);

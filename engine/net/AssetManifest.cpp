@@ -3,8 +3,8 @@
 #include <picojson.h>
 
 #include <cmath>
-#include <stdexcept>
 
+#include "core/Json.h"
 #include "core/Log.h"
 
 namespace hz {
@@ -71,13 +71,7 @@ std::optional<AssetManifest> AssetManifest::parse(std::string_view json, std::st
         return std::nullopt;
     };
     picojson::value root;
-    std::string error;
-    try {
-        picojson::parse(root, json.begin(), json.end(), &error);
-    } catch (const std::overflow_error&) {  // thrown, without a message, for numbers out of range
-        return fail("a number is out of range");
-    }
-    if (!error.empty()) return fail(error);
+    if (JsonRead read = parseJson(json, root); !read.ok()) return fail(read.error);
     if (!root.is<picojson::object>()) return fail("not a JSON object");
     const picojson::object& object = root.get<picojson::object>();
 

@@ -4,9 +4,12 @@
 // over real HTTP.
 #pragma once
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
 #include <picojson.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -108,10 +111,18 @@ protected:
         service->clock().advance(seconds);
     }
 
+    // `from`: the loopback address (127.x.y.z) the request comes from.
     Reply post(const std::string& path, const std::string& body, const std::string& session = {},
-               const std::string& requestId = {}, httplib::Headers headers = {}) {
+               const std::string& requestId = {}, httplib::Headers headers = {}, const std::string& from = {}) {
         httplib::Client client("127.0.0.1", service->port());
         client.set_keep_alive(false);
+        if (!from.empty())
+            client.set_socket_options([from](socket_t socket) {
+                sockaddr_in address{};
+                address.sin_family = AF_INET;
+                ::inet_pton(AF_INET, from.c_str(), &address.sin_addr);
+                EXPECT_EQ(::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << from;
+            });
         if (!session.empty()) headers.emplace("Authorization", "Bearer " + session);
         if (!requestId.empty()) headers.emplace("Request-Id", requestId);
         auto result = client.Post(path, headers, body, "application/json");
@@ -126,6 +137,9 @@ protected:
     Reply call(const std::string& name, const picojson::object& args = {}, const std::string& session = {},
                const std::string& requestId = {}) {
         return post("/api/" + name, picojson::value(args).serialize(), session, requestId);
+    }
+    Reply callFrom(const std::string& address, const std::string& name, const picojson::object& args = {}) {
+        return post("/api/" + name, picojson::value(args).serialize(), {}, {}, {}, address);
     }
 
     static picojson::value s(const std::string& text) { return picojson::value(text); }

@@ -38,18 +38,40 @@ TEST_F(AccountsTest, RegistrationGivesKeysAndLoginTellsTheAccountWithoutItsPassw
         << "a plain login leaves the device's other sessions open";
 }
 
-TEST_F(AccountsTest, WrongPasswordsAreRefusedAndThenLimitedPerUserId) {
+// Five wrong passwords from anyone once locked the owner out for fifteen
+// minutes. A guesser is slowed by its address and by the user id it guesses;
+// the owner's right code from another address is taken all the same.
+TEST_F(AccountsTest, WrongPasswordsSlowTheGuesserAndNeverTheOwnerElsewhere) {
     for (const char* request : {"login", "search_userStatus"}) {
         SCOPED_TRACE(request);
         Player player = newPlayer(false);
         picojson::object wrong{{"id", s(player.id)}, {"password", s("wrong-code")}};
         picojson::object right{{"id", s(player.id)}, {"password", s(player.password)}};
         EXPECT_EQ(call(request, {{"id", s("nobody-here")}, {"password", s("whatever")}}).status, 401);
-        for (int attempt = 0; attempt < 5; ++attempt) EXPECT_EQ(call(request, wrong).status, 401);
-        EXPECT_EQ(call(request, wrong).status, 429);
-        EXPECT_EQ(call(request, right).status, 429) << "the right code is refused too until the window ends";
+
+        // One address: five wrong codes, then nothing more from it.
+        const std::string guesser = "127.0.0.2";
+        for (int attempt = 0; attempt < 5; ++attempt) EXPECT_EQ(callFrom(guesser, request, wrong).status, 401);
+        EXPECT_EQ(callFrom(guesser, request, wrong).status, 429);
+        EXPECT_EQ(callFrom(guesser, request, right).status, 429) << "not even the right code, from there";
+        EXPECT_EQ(call(request, right).status, 200) << "the owner, from elsewhere";
+
+        // Many addresses: past twenty wrong codes under the user id, an address
+        // that has failed once is refused; a new one is still heard, once.
+        for (int address = 3; address < 6; ++address)
+            for (int attempt = 0; attempt < 5; ++attempt)
+                EXPECT_EQ(callFrom("127.0.0." + std::to_string(address), request, wrong).status, 401);
+        for (int address = 6; address < 9; ++address) {
+            const std::string from = "127.0.0." + std::to_string(address);
+            EXPECT_EQ(callFrom(from, request, wrong).status, 401) << from;
+            EXPECT_EQ(callFrom(from, request, wrong).status, 429) << from;
+        }
+        EXPECT_EQ(callFrom("127.0.1.1", request, right).status, 200) << "the owner, from a new address";
+        EXPECT_EQ(call(request, right).status, 200) << "the owner, from its own";
+
         advance(900);
-        EXPECT_EQ(call(request, right).status, 200);
+        EXPECT_EQ(callFrom(guesser, request, wrong).status, 401) << "the window ended";
+        EXPECT_EQ(callFrom(guesser, request, right).status, 200);
     }
 }
 
@@ -95,34 +117,97 @@ TEST_F(AccountsTest, ATransferMovesTheAccountAndLocksTheOldDeviceOut) {
     EXPECT_EQ(renewed.text("pass_expiration_date"), "2026-01-07 10:00:00") << "the service's own expiry";
     EXPECT_EQ(call("update_userStatus", renew, session, "renew-1").text("password"), code)
         << "a retry of the same call gets the same code";
-
-    // A device stopped before it stored the new code still logs in with the
-    // replaced one, until the new code is used; a transfer takes only the new one.
-    auto login = [&](const char* request, const std::string& password) {
-        return call(request, {{"id", s(old.id)}, {"password", s(password)}}).status;
-    };
-    EXPECT_EQ(login("search_userStatus", old.password), 401);
-    EXPECT_EQ(login("login", old.password), 200);
-    EXPECT_EQ(login("login", old.password), 200);
-    EXPECT_EQ(login("login", code), 200);
-    EXPECT_EQ(login("login", old.password), 401) << "used up once the new code was used";
+    EXPECT_EQ(call("login", {{"id", s(old.id)}, {"password", s(code)}}).status, 200);
     EXPECT_EQ(call("save_userData", saveArgs(s(old.doid), "moved"), session).status, 200);
 }
 
-TEST_F(AccountsTest, EachRenewalReplacesTheKeptCodeButARetryKeepsIt) {
+// A device stopped between a renewal and storing its answer still holds the
+// replaced code: it logs in with it once and is handed the new code; then the
+// replaced code opens nothing, however long nobody uses the new one.
+TEST_F(AccountsTest, TheReplacedCodeServesOneLoginThatHandsOverTheNewCode) {
+    Player player = newPlayer();
+    Player other = newPlayer();
+    picojson::object renew{{"data_object_id", s(player.doid)}, {"extend", b(true)}};
+    auto login = [&](const char* request, const std::string& password) {
+        return call(request, {{"id", s(player.id)}, {"password", s(password)}});
+    };
+    for (const bool newCodeFirst : {false, true}) {
+        SCOPED_TRACE(newCodeFirst ? "the new code used first" : "the replaced code used first");
+        const std::string replaced = player.password;
+        std::string code = call("update_userStatus", renew, player.session, "renew-" + replaced).text("password");
+        ASSERT_EQ(code.size(), 12u);
+        // A retry of the renewal changes nothing of it; nor does a restart.
+        ASSERT_EQ(call("update_userStatus", renew, player.session, "renew-" + replaced).text("password"), code);
+        restart();
+        EXPECT_EQ(login("search_userStatus", replaced).status, 401) << "a transfer takes the new code only";
+        EXPECT_EQ(call("login", {{"id", s(other.id)}, {"password", s(replaced)}}).status, 401);
+        if (newCodeFirst) {
+            EXPECT_EQ(login("login", code).status, 200);
+        } else {
+            Reply once = login("login", replaced);
+            ASSERT_EQ(once.status, 200);
+            EXPECT_EQ(once.text("password"), code) << "the answer hands over the current code";
+            EXPECT_EQ(once.text("id"), player.id);
+            EXPECT_EQ(call("load_userData", {{"data_object_id", s(player.doid)}}, once.session).status, 200);
+        }
+        for (int again = 0; again < 2; ++again) EXPECT_EQ(login("login", replaced).status, 401);
+        advance(86400);
+        EXPECT_EQ(login("login", replaced).status, 401) << "nor a day later";
+        Reply current = login("login", code);
+        ASSERT_EQ(current.status, 200);
+        EXPECT_FALSE(current.has("password"));
+        player.password = code;
+        player.session = current.session;
+    }
+}
+
+TEST_F(AccountsTest, ARenewalSignsEveryOtherDeviceOut) {
+    Player player = newPlayer();
+    Reply other = call("login", {{"id", s(player.id)}, {"password", s(player.password)}});
+    picojson::object doid{{"data_object_id", s(player.doid)}};
+    ASSERT_EQ(call("load_userData", doid, other.session).status, 200);
+    Reply plain = call("update_userStatus", {{"data_object_id", s(player.doid)}, {"extend", b(false)}}, player.session);
+    ASSERT_EQ(plain.status, 200);
+    EXPECT_EQ(call("load_userData", doid, other.session).status, 200) << "only a renewal signs others out";
+
+    Reply renewed =
+        call("update_userStatus", {{"data_object_id", s(player.doid)}, {"extend", b(true)}}, player.session);
+    ASSERT_EQ(renewed.status, 200);
+    EXPECT_EQ(call("load_userData", doid, other.session).status, 401);
+    EXPECT_EQ(call("save_userData", saveArgs(s(player.doid), "stale"), other.session).status, 401);
+    EXPECT_EQ(call("load_userData", doid, player.session).text("ud"), "first:ud") << "the renewing device stays";
+}
+
+TEST_F(AccountsTest, EachRenewalReplacesTheKeptCode) {
     Player player = newPlayer();
     picojson::object renew{{"data_object_id", s(player.doid)}, {"extend", b(true)}};
     std::string first = call("update_userStatus", renew, player.session, "renew-a").text("password");
-    ASSERT_EQ(call("update_userStatus", renew, player.session, "renew-a").text("password"), first);
     auto login = [&](const std::string& password) {
-        return call("login", {{"id", s(player.id)}, {"password", s(password)}}).status;
+        return call("login", {{"id", s(player.id)}, {"password", s(password)}});
     };
-    EXPECT_EQ(login(player.password), 200) << "the retry kept the code the renewal replaced";
     std::string second = call("update_userStatus", renew, player.session, "renew-b").text("password");
-    EXPECT_EQ(login(player.password), 401) << "only the code just replaced is kept";
-    EXPECT_EQ(login(first), 200);
-    EXPECT_EQ(login(second), 200);
-    EXPECT_EQ(login(first), 401);
+    EXPECT_EQ(login(player.password).status, 401) << "only the code just replaced is kept";
+    EXPECT_EQ(login(first).text("password"), second);
+    EXPECT_EQ(login(second).status, 200);
+    EXPECT_EQ(login(first).status, 401);
+}
+
+TEST_F(AccountsTest, AnAccountFromBeforeCodeKeysGetsItsKeyAtItsNextLogin) {
+    Player player = newPlayer();
+    service->stop();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((folder / "service.db").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "DELETE FROM code_keys", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    restart();
+    auto login = [&](const std::string& password) {
+        return call("login", {{"id", s(player.id)}, {"password", s(password)}});
+    };
+    Reply in = login(player.password);
+    ASSERT_EQ(in.status, 200);
+    std::string code = call("update_userStatus", {{"data_object_id", s(player.doid)}, {"extend", b(true)}}, in.session)
+                           .text("password");
+    EXPECT_EQ(login(player.password).text("password"), code);
 }
 
 TEST_F(AccountsTest, UpdateWithoutRenewalKeepsCodeAndExpiry) {
@@ -157,7 +242,7 @@ TEST_F(AccountsTest, OnlyHashesOfPasswordsAndTokensAreStored) {
     std::string everything;
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open((folder / "service.db").c_str(), &db), SQLITE_OK);
-    for (const char* table : {"accounts", "previous_codes", "sessions", "saves", "config"}) {
+    for (const char* table : {"accounts", "code_keys", "replaced_codes", "sessions", "saves", "config"}) {
         sqlite3_stmt* rows = nullptr;
         std::string sql = std::string("SELECT * FROM ") + table;
         ASSERT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &rows, nullptr), SQLITE_OK);

@@ -77,6 +77,36 @@ TEST_F(SavesTest, AnotherAccountCannotReadOverwriteOrFillTheData) {
     EXPECT_EQ(call("login", {{"id", s(owner.id)}, {"password", s(owner.password)}}).status, 200);
 }
 
+// Such blocks were once stored and sent back under a UTF-8 label.
+TEST_F(SavesTest, BlocksThatAreNotUtf8AreRefusedAndNothingIsWritten) {
+    Player player = newPlayer();
+    const std::string bad[] = {
+        "\xff",                                   // never in UTF-8
+        "ok\x80",                                 // a stray continuation byte
+        "\xe3\x81",                               // cut short
+        "\xe3\x81x",                              // a missing continuation byte
+        "\xc0\xaf",                               // an overlong "/"
+        "\xe0\x80\xaf",                           // the same in three bytes
+        "\xed\xa0\x80",                           // a surrogate
+        "\xf4\x90\x80\x80",                       // past U+10FFFF
+        "[{\"name\":\"\xe3\x83\x92\xe3\x83\"}]",  // a name cut inside its last character
+    };
+    for (const std::string& text : bad) {
+        picojson::object args = saveArgs(s(player.doid), "bad");
+        args["ud"] = s(text);
+        Reply refused = call("save_userData", args, player.session);
+        EXPECT_EQ(refused.status, 400) << text;
+        EXPECT_EQ(refused.text("error"), "a block is not UTF-8");
+    }
+    EXPECT_EQ(call("load_userData", {{"data_object_id", s(player.doid)}}, player.session).text("ud"), "first:ud");
+    // The edges of the ranges are UTF-8.
+    picojson::object good = saveArgs(s(player.doid), "good");
+    good["ud"] = s("\x7f \xc2\x80 \xed\x9f\xbf \xee\x80\x80 \xef\xbf\xbf \xf0\x90\x80\x80 \xf4\x8f\xbf\xbf");
+    ASSERT_EQ(call("save_userData", good, player.session).status, 200);
+    EXPECT_EQ(call("load_userData", {{"data_object_id", s(player.doid)}}, player.session).text("ud"),
+              good["ud"].get<std::string>());
+}
+
 TEST_F(SavesTest, OversizedOrMissingBlocksAreRefusedAndNothingIsWritten) {
     Player player = newPlayer();
     picojson::object large = saveArgs(s(player.doid), "large");

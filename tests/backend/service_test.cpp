@@ -2,6 +2,7 @@
 // the served folder, the seed, restarts, and bodies that are not what a
 // request takes.
 #include "BackendFixture.h"
+#include "Json.h"
 
 namespace backend::test {
 namespace {
@@ -157,6 +158,41 @@ TEST_F(ServiceTest, BodiesThatAreNotWhatARequestTakesAreRefusedCleanly) {
     EXPECT_EQ(post("/api/nothing", "{}").status, 404);
 }
 
+// `depth` objects (or arrays) nested in one another around the number 1.
+std::string nested(std::size_t depth, bool arrays = false) {
+    std::string text;
+    for (std::size_t i = 0; i < depth; ++i) text += arrays ? "[" : "{\"a\":";
+    return text + "1" + std::string(depth, arrays ? ']' : '}');
+}
+
+TEST_F(ServiceTest, BodiesNestedTooDeeplyAreRefusedBeforeAnything) {
+    Player player = newPlayer();
+    // 50,000 nested objects once ran the service out of stack before any
+    // session check; arrays were bounded, objects not.
+    const std::string bodies[] = {nested(50000), "{\"id\":" + nested(50000, true) + "}",
+                                  "{\"spare\":" + nested(kMaxJsonDepth) + "}"};
+    for (const char* request : kRequests) {
+        SCOPED_TRACE(request);
+        for (const std::string& body : bodies) {
+            Reply refused = post(std::string("/api/") + request, body, player.session);
+            EXPECT_EQ(refused.status, 400);
+            EXPECT_EQ(refused.text("error"), "the body is nested too deeply");
+        }
+    }
+    // Nesting within the bound is read; an ignored member may hold it.
+    picojson::value spare;
+    ASSERT_TRUE(picojson::parse(spare, nested(kMaxJsonDepth - 1)).empty());
+    EXPECT_EQ(call("login", {{"id", s(player.id)}, {"password", s(player.password)}, {"spare", spare}}).status, 200);
+
+    // A seed nested as deeply is skipped with a log line, and the service starts.
+    seedText = "{\"notices\":" + nested(50000) + "}";
+    restart();
+    EXPECT_EQ(call("load_appState").status, 200);
+    std::lock_guard lock(logMutex);
+    ASSERT_FALSE(logLines.empty());
+    EXPECT_NE(logLines.back().find("cannot be read"), std::string::npos) << logLines.back();
+}
+
 TEST_F(ServiceTest, ASeedSkipsItsBadEntriesAndKeepsTheRest) {
     seedText = R"({
       "app_state": {"status_code": "1", "message": "点検中です\\nお待ちください"},
@@ -194,6 +230,41 @@ TEST_F(ServiceTest, ASeedSkipsItsBadEntriesAndKeepsTheRest) {
     seedText = "{ not json";
     restart();
     EXPECT_EQ(call("load_appState").text("status_code"), "1") << "an unreadable seed leaves things as they were";
+}
+
+TEST_F(ServiceTest, AServedFileGivesOneRangeAtMost) {
+    std::string archive(1 << 20, '\0');
+    for (std::size_t i = 0; i < archive.size(); ++i) archive[i] = static_cast<char>(i * 7 % 251);
+    writeServed("data.zip", archive);
+    auto fetch = [&](const std::string& range) {
+        httplib::Client client("127.0.0.1", service->port());
+        client.set_keep_alive(false);
+        return client.Get("/served/data.zip", {{"Range", range}});
+    };
+    auto one = fetch("bytes=100-199");
+    ASSERT_TRUE(one);
+    EXPECT_EQ(one->status, 206);
+    EXPECT_EQ(one->body, archive.substr(100, 100));
+    EXPECT_EQ(one->get_header_value("Content-Range"), "bytes 100-199/1048576");
+    // A hundred ranges of the whole file once held a copy each; several
+    // ranges are now ignored, and the file comes whole, once.
+    std::string hundred = "bytes=0-";
+    for (int i = 1; i < 100; ++i) hundred += ",0-";
+    std::string longest = "bytes=0-";
+    while (longest.size() < 8000) longest += ",0-";
+    for (const std::string& range : {longest, hundred, std::string("bytes=0-9,20-29")}) {
+        SCOPED_TRACE(range.substr(0, 20));
+        auto whole = fetch(range);
+        ASSERT_TRUE(whole);
+        EXPECT_EQ(whole->status, 200);
+        EXPECT_EQ(whole->body.size(), archive.size());
+        EXPECT_TRUE(whole->body == archive);
+        EXPECT_FALSE(whole->has_header("Content-Range"));
+    }
+    // The requests have no ranges to give.
+    Reply state = post("/api/load_appState", "{}", {}, {}, {{"Range", "bytes=0-3,5-9"}});
+    EXPECT_EQ(state.status, 200);
+    EXPECT_EQ(state.text("status_code"), "0");
 }
 
 TEST_F(ServiceTest, ARestartKeepsAccountsAndData) {

@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/Json.h"
 #include "data/master/JsonParse.h"
+#include "support/Files.h"
 
 namespace {
 
@@ -82,7 +84,7 @@ TEST(FieldText, FloatsAreWrittenPlainAndReadBackTheSame) {
 
 TEST(JsonParser, ParsesOneArrayAndIgnoresWhatFollows) {
     struct Case {
-        const char* text;
+        std::string text;
         bool parsed;
         int elements;
     };
@@ -96,11 +98,16 @@ TEST(JsonParser, ParsesOneArrayAndIgnoresWhatFollows) {
         {"[{\"id\":1}", false, 0},
         {"[1e999, {}]", true, 2},
         {"\x01\x02garbage", false, 0},
+        // Objects count toward the bound on nesting as arrays do.
+        {"[" + hz::test::nestedObjects(hz::kJsonMaxDepth - 1) + "]", true, 1},
+        {"[" + hz::test::nestedObjects(hz::kJsonMaxDepth) + "]", false, 0},
+        {"[" + hz::test::nestedObjects(50000) + "]", false, 0},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
         int elements = 0;
-        EXPECT_EQ(JsonParse::jsonParser(c.text, [&](const picojson::value&) { ++elements; }), c.parsed) << c.text;
-        EXPECT_EQ(elements, c.elements) << c.text;
+        EXPECT_EQ(JsonParse::jsonParser(c.text, [&](const picojson::value&) { ++elements; }), c.parsed);
+        EXPECT_EQ(elements, c.elements);
     }
 }
 

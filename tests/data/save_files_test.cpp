@@ -11,6 +11,7 @@
 #include "data/player/UserParty.h"
 #include "data/save/SaveFiles.h"
 #include "data/save/jsonConvert.h"
+#include "support/Files.h"
 
 namespace data_test {
 namespace {
@@ -145,6 +146,7 @@ TEST_F(SaveFilesTest, ADamagedFileIsKeptAndNeverWrittenOver) {
         {"ui", SaveFiles::scramble(R"([{"created":0,"id":1,"item_id":2,"number":1e999}])")},
         {"uccp", SaveFiles::scramble(R"([{"ccpci":1,"ccpr":"[{\"id\":1}","id":1}])")},
         {"usi", noise},
+        {"uc", SaveFiles::scramble("[" + hz::test::nestedObjects(50000) + "]")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.block) + " " + std::to_string(&c - cases));
@@ -324,12 +326,16 @@ TEST_F(SaveFilesTest, ASetWhoseJournalDidNotLandStaysOld) {
     EXPECT_EQ(readRaw("uc"), cards);
     EXPECT_EQ(user().getSilverCoin(), 5000);
 
-    // A journal of garbage is discarded; the files stay as they are.
-    writeRaw("ujournal", "garbage\x01\x02");
-    ASSERT_TRUE(global().loadUserData());
-    EXPECT_FALSE(SaveFiles::journalPending());
-    EXPECT_EQ(readRaw("uc"), cards);
-    EXPECT_EQ(user().getUserCharacters().size(), 6u);
+    // A journal of garbage, or nested too deep to read, is discarded; the
+    // files stay as they are.
+    for (const std::string& journal :
+         {std::string("garbage\x01\x02"), SaveFiles::scramble(hz::test::nestedObjects(50000))}) {
+        writeRaw("ujournal", journal);
+        ASSERT_TRUE(global().loadUserData());
+        EXPECT_FALSE(SaveFiles::journalPending());
+        EXPECT_EQ(readRaw("uc"), cards);
+        EXPECT_EQ(user().getUserCharacters().size(), 6u);
+    }
 }
 
 TEST_F(SaveFilesTest, SetsLandTogetherAndTheWholeSaveLeavesTheUserData) {

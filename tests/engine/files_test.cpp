@@ -258,8 +258,13 @@ TEST_F(FilesTest, StoreKeepsEachTypeAcrossALoad) {
 }
 
 TEST_F(FilesTest, DamagedStoreReadsAsEmptyAndIsReplacedByTheNextWrite) {
-    const std::string damaged[] = {
-        "", "not json", "{\"a\":", "[true]", "{\"a\":[1e999]}", "{\"a\":true} {\"a\":false}"};
+    const std::string damaged[] = {"",
+                                   "not json",
+                                   "{\"a\":",
+                                   "[true]",
+                                   "{\"a\":[1e999]}",
+                                   "{\"a\":true} {\"a\":false}",
+                                   hz::test::nestedObjects(50000)};
     const fs::path file = writable / std::string(KeyValueStore::kFileName);
     for (const std::string& text : damaged) {
         SCOPED_TRACE(text);

@@ -216,6 +216,7 @@ TEST_F(KeyframeTest, DamagedFilesAreRefusedWhole) {
     const std::string cases[] = {
         "",
         "not json",
+        hz::test::nestedObjects(50000),
         head + animation(good, oneKey).substr(0, 40),
         R"({"format": "other", "version": 1, "animations": []})",
         R"({"format": "hz-keyframes", "version": 2, "animations": []})",

@@ -359,12 +359,19 @@ TEST(AssetManifestTest, WritesWhatItReadsAndRefusesDamagedEntries) {
     EXPECT_EQ(read->assets[0], (AssetEntry{"ok", abc, 3})) << "digests are read in lowercase";
     EXPECT_EQ(refused.size(), entries.size() - 1);
 
-    for (const char* broken :
-         {"", "[1e999]", "{\"version\": 1e999, \"assets\": []}", "[]", "{\"assets\": []}", "{\"version\": \"1\"}",
-          "{\"version\": \"1\", \"assets\": {}}", "{\"version\": \"1\","}) {
+    const std::string broken[] = {"",
+                                  "[1e999]",
+                                  "{\"version\": 1e999, \"assets\": []}",
+                                  "[]",
+                                  "{\"assets\": []}",
+                                  "{\"version\": \"1\"}",
+                                  "{\"version\": \"1\", \"assets\": {}}",
+                                  "{\"version\": \"1\",",
+                                  hz::test::nestedObjects(50000)};
+    for (const std::string& text : broken) {
         std::string why;
-        EXPECT_FALSE(AssetManifest::parse(broken, &why)) << broken;
-        EXPECT_FALSE(why.empty()) << broken;
+        EXPECT_FALSE(AssetManifest::parse(text, &why)) << text.substr(0, 40);
+        EXPECT_FALSE(why.empty()) << text.substr(0, 40);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "data/backend/HttpClientManager.h"
 #include "data/backend/ZUZAzuvaveNotice.h"
 #include "data/player/MissionManager.h"
+#include "support/Files.h"
 
 extern "C" {
 void Java_hibazaka_desktop_GameActivity_setSuccessData(JNIEnv* env, jclass, jstring data);
@@ -144,10 +145,12 @@ TEST_F(BridgeTest, CredentialsStayThePlayersAlone) {
     EXPECT_EQ(CredentialStore::get(CredentialStore::kPassword), "");
     EXPECT_EQ(CredentialStore::get(CredentialStore::kUserId), "player-1");
     // A damaged file reads as empty and is replaced whole by the next change.
-    std::ofstream(file, std::ios::trunc) << "{not json";
-    EXPECT_EQ(CredentialStore::get(CredentialStore::kUserId), "");
-    ASSERT_TRUE(CredentialStore::set(CredentialStore::kUserId, "player-2"));
-    EXPECT_EQ(CredentialStore::get(CredentialStore::kUserId), "player-2");
+    for (const std::string& damaged : {std::string("{not json"), hz::test::nestedObjects(50000)}) {
+        std::ofstream(file, std::ios::trunc) << damaged;
+        EXPECT_EQ(CredentialStore::get(CredentialStore::kUserId), "");
+        ASSERT_TRUE(CredentialStore::set(CredentialStore::kUserId, "player-2"));
+        EXPECT_EQ(CredentialStore::get(CredentialStore::kUserId), "player-2");
+    }
 }
 
 TEST_F(BridgeTest, TheBlockingHelperSendsFromAWorkerThread) {
@@ -164,12 +167,13 @@ TEST_F(BridgeTest, TheBlockingHelperSendsFromAWorkerThread) {
     notOk.data.assign(badBody.begin(), badBody.end());
     hz::HttpResponse notJson = good;
     notJson.data = {'<', 'h', '>'};
+    hz::HttpResponse tooDeep = good;
+    const std::string deepBody = R"({"status":"OK","body":)" + hz::test::nestedObjects(50000) + "}";
+    tooDeep.data.assign(deepBody.begin(), deepBody.end());
     const std::vector<std::pair<std::optional<hz::HttpResponse>, int>> cases = {
-        {std::nullopt, HttpClientManager::kNoResponse},
-        {failed, HttpClientManager::kRequestFailed},
-        {notJson, HttpClientManager::kNotJson},
-        {notOk, HttpClientManager::kBadStatus},
-        {good, HttpClientManager::kOk},
+        {std::nullopt, HttpClientManager::kNoResponse}, {failed, HttpClientManager::kRequestFailed},
+        {notJson, HttpClientManager::kNotJson},         {tooDeep, HttpClientManager::kNotJson},
+        {notOk, HttpClientManager::kBadStatus},         {good, HttpClientManager::kOk},
     };
     for (const auto& [response, kind] : cases) {
         bool called = false;

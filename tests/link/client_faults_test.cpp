@@ -265,7 +265,8 @@ TEST_F(FaultsTest, ARegistrationLostToAKillIsFoundAgain) {
 }
 
 // The service renewed the code, the device died before it stored the answer:
-// the next start still logs in with the old code, and a renewal then works.
+// the next start still logs in with the old code, once, and stores the new
+// code that login hands over; a renewal then works.
 TEST_F(FaultsTest, ARenewalLostToAKillLeavesTheDeviceLoggedIn) {
     registerAccount();
     const std::string old = CredentialStore::get(CredentialStore::kPassword);
@@ -274,8 +275,12 @@ TEST_F(FaultsTest, ARenewalLostToAKillLeavesTheDeviceLoggedIn) {
     drain();
     restart();
     ASSERT_TRUE(runs(1, [&] { return client().connect_user_login(); }));
+    const std::string handed = CredentialStore::get(CredentialStore::kPassword);
+    EXPECT_NE(handed, old);
+    restart();
+    ASSERT_TRUE(runs(1, [&] { return client().connect_user_login(); })) << "with the code it was handed";
     ASSERT_TRUE(runs(7, [&] { return client().connect_update_user_status(true); }));
-    EXPECT_NE(CredentialStore::get(CredentialStore::kPassword), old);
+    EXPECT_NE(CredentialStore::get(CredentialStore::kPassword), handed);
     restart();
     EXPECT_TRUE(runs(1, [&] { return client().connect_user_login(); }));
 }

@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "core/Log.h"
+#include "data/master/JsonParse.h"
 #include "files/FileUtils.h"
 
 namespace {
@@ -27,7 +28,7 @@ picojson::object readAll() {
     for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, std::size_t(n));
     ::close(fd);
     picojson::value value;
-    if (!picojson::parse(value, text).empty() || !value.is<picojson::object>()) {
+    if (!JsonParse::parseValue(text, value) || !value.is<picojson::object>()) {
         hz::log("credentials", "the protected credentials file is damaged; it reads as empty");
         return {};
     }

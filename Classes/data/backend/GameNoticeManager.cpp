@@ -5,6 +5,7 @@
 #include "core/Log.h"
 #include "data/backend/NativeLauncher.h"
 #include "data/backend/ZUZAzuvaveManager.h"
+#include "data/master/JsonParse.h"
 #include "graphics/Sprite.h"
 #include "graphics/TextureCache.h"
 #include "input/Menu.h"
@@ -57,7 +58,7 @@ bool GameNoticeManager::connect() {
 void GameNoticeManager::onNotices() {
     ZUZAzuvaveManager* client = ZUZAzuvaveManager::getInstance();
     picojson::value answer;
-    if (picojson::parse(answer, client->getSuccessData()).empty() && answer.is<picojson::object>()) {
+    if (JsonParse::parseValue(client->getSuccessData(), answer) && answer.is<picojson::object>()) {
         const picojson::object& members = answer.get<picojson::object>();
         for (int i = 0; i < kMaxNotices; ++i) {
             auto found = members.find(std::to_string(i));

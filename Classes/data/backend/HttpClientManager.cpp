@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "BuildSettings.h"
+#include "data/master/JsonParse.h"
 #include "scene/Director.h"
 #include "scene/Scene.h"
 #include "ui/Indicator.h"
@@ -120,13 +121,7 @@ int HttpClientManager::responseCheck(const std::optional<hz::HttpResponse>& resp
         _errorKind = kRequestFailed;
     } else {
         _responseText.assign(response->data.begin(), response->data.end());
-        std::string error;
-        try {
-            error = picojson::parse(json, _responseText);
-        } catch (const std::exception&) {
-            error = "a number out of range";
-        }
-        if (!error.empty() || !json.is<picojson::object>()) {
+        if (!JsonParse::parseValue(_responseText, json) || !json.is<picojson::object>()) {
             _errorKind = kNotJson;
         } else {
             const picojson::object& object = json.get<picojson::object>();

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "core/Json.h"
 #include "core/Log.h"
 #include "files/FileUtils.h"
 
@@ -15,71 +16,6 @@ namespace {
 using Kind = JsonParse::Kind;
 using Key = JsonParse::Key;
 using Duplicates = JsonParse::Duplicates;
-
-// picojson's own context refuses a number too large for a double by throwing
-// out of the parser; this one keeps parsing and stores null in its place, so
-// that only the row holding it is dropped.
-class FiniteParseContext {
-public:
-    explicit FiniteParseContext(picojson::value* out, std::size_t depths = picojson::DEFAULT_MAX_DEPTHS)
-        : _out(out), _depths(depths) {}
-    FiniteParseContext(const FiniteParseContext&) = delete;
-    FiniteParseContext& operator=(const FiniteParseContext&) = delete;
-
-    bool set_null() {
-        *_out = picojson::value();
-        return true;
-    }
-    bool set_bool(bool b) {
-        *_out = picojson::value(b);
-        return true;
-    }
-    bool set_number(double f) {
-        *_out = std::isfinite(f) ? picojson::value(f) : picojson::value();
-        return true;
-    }
-    template <typename Iter>
-    bool parse_string(picojson::input<Iter>& in) {
-        *_out = picojson::value(picojson::string_type, false);
-        return picojson::_parse_string(_out->get<std::string>(), in);
-    }
-    bool parse_array_start() {
-        if (_depths == 0) return false;
-        --_depths;
-        *_out = picojson::value(picojson::array_type, false);
-        return true;
-    }
-    template <typename Iter>
-    bool parse_array_item(picojson::input<Iter>& in, std::size_t) {
-        picojson::array& a = _out->get<picojson::array>();
-        a.push_back(picojson::value());
-        FiniteParseContext child(&a.back(), _depths);
-        return picojson::_parse(child, in);
-    }
-    bool parse_array_stop(std::size_t) {
-        ++_depths;
-        return true;
-    }
-    bool parse_object_start() {
-        if (_depths == 0) return false;
-        *_out = picojson::value(picojson::object_type, false);
-        return true;
-    }
-    template <typename Iter>
-    bool parse_object_item(picojson::input<Iter>& in, const std::string& key) {
-        picojson::object& o = _out->get<picojson::object>();
-        FiniteParseContext child(&o[key], _depths);
-        return picojson::_parse(child, in);
-    }
-    bool parse_object_stop() {
-        ++_depths;
-        return true;
-    }
-
-private:
-    picojson::value* _out;
-    std::size_t _depths;
-};
 
 std::string intText(long long value) {
     char buffer[24];
@@ -408,12 +344,10 @@ std::string JsonParse::loadZipJsonFile(const std::string& entry, const std::stri
 }
 
 bool JsonParse::parseValue(const std::string& text, picojson::value& out) {
+    // A number too large for a double drops only the row that holds it.
+    if (hz::parseJson(text, out, hz::JsonBigNumbers::Null).ok()) return true;
     out = picojson::value();
-    if (text.empty()) return false;
-    FiniteParseContext context(&out);
-    std::string error;
-    picojson::_parse(context, text.begin(), text.end(), &error);
-    return error.empty();
+    return false;
 }
 
 bool JsonParse::jsonParser(const std::string& text, const std::function<void(const picojson::value&)>& element) {

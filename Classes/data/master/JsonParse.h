@@ -52,12 +52,14 @@ public:
 
     // Parses one JSON value from the start of the text (what follows it is
     // ignored) and hands each element of the top-level array to `element`,
-    // in order. False for an empty text, a syntax error or a top level that
-    // is not an array. A number too large for a double reads as null.
+    // in order. False for an empty text, a syntax error, arrays and objects
+    // nested deeper than hz::kJsonMaxDepth, or a top level that is not an
+    // array. A number too large for a double reads as null.
     static bool jsonParser(const std::string& text, const std::function<void(const picojson::value&)>& element);
 
     // Parses one JSON value from the start of the text, as jsonParser does,
-    // whatever its type; false for an empty text or a syntax error.
+    // whatever its type; false for an empty text, a syntax error or nesting
+    // too deep.
     static bool parseValue(const std::string& text, picojson::value& out);
 
     // The row text of one JSON value read as `kind`; nothing when the value

@@ -317,6 +317,10 @@ public final class GameActivity {
                 if (keptAnswered) keep("", "", false);
             }
             setSuccessData(response.body());
+        } else if (status == 408) {
+            // The request did not arrive whole in its time: it was not carried
+            // out, and a retry may get through.
+            fail(key, requestId, keepsRetryId, "-1001", "the request did not arrive in time");
         } else if (status >= 500) {
             fail(key, requestId, keepsRetryId, "503", "the service is unavailable");
         } else {

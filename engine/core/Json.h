@@ -1,0 +1,41 @@
+// Reads JSON text into picojson values with the nesting bounded. picojson's
+// own reader bounds the nesting of arrays but not of objects, so a text of a
+// few thousand nested objects runs the reader, and the destructor of what it
+// built, out of stack; and it throws on a number beyond a double's range.
+// This reader bounds arrays and objects together and reports every fault as
+// an error text.
+#pragma once
+
+#include <picojson.h>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace hz {
+
+// How deep arrays and objects together may nest; nothing we read nests a
+// tenth as deep.
+inline constexpr std::size_t kJsonMaxDepth = 64;
+
+// What becomes of a number beyond a double's range (such as 1e999).
+enum class JsonBigNumbers {
+    Refuse,  // the text is refused
+    Null,    // it reads as null, and the rest of the text is kept
+};
+
+struct JsonRead {
+    std::string error;         // empty when a value was read
+    std::size_t consumed = 0;  // the bytes up to the end of the value
+    bool ok() const { return error.empty(); }
+};
+
+// Parses one JSON value from the start of `text`; what follows it is the
+// caller's (see `consumed`). On an error `out` holds a part of the value.
+JsonRead parseJson(std::string_view text, picojson::value& out, JsonBigNumbers numbers = JsonBigNumbers::Refuse,
+                   std::size_t maxDepth = kJsonMaxDepth);
+// The same, and only white space may follow the value.
+JsonRead parseWholeJson(std::string_view text, picojson::value& out, JsonBigNumbers numbers = JsonBigNumbers::Refuse,
+                        std::size_t maxDepth = kJsonMaxDepth);
+
+}  // namespace hz
