@@ -268,6 +268,8 @@ bool NativeLauncher::connect_save_present_data(const Text& objectId, const Text&
 
 bool NativeLauncher::connect_load_appState(const Text& appKey) { return callStatic("load_appState", kTextArg, appKey); }
 
+bool NativeLauncher::useRequestId(const std::string& id) { return callStatic("useRequestId", kTextArg, id); }
+
 // ---- NativeActionResult ----------------------------------------------------
 
 void NativeActionResult::countShare(bool done) {

@@ -90,6 +90,9 @@ public:
                                           int number, bool received, const Text& message);
     static bool connect_load_appState(const Text& appKey);
 
+    // The request id that the next request goes with (empty: the activity's own).
+    static bool useRequestId(const std::string& id);
+
     // Calls any static void method of the activity (used by the calls above,
     // and by the platform to configure the activity).
     template <class... Args>

@@ -14,6 +14,7 @@
 #include "data/backend/NativeLauncher.h"
 #include "data/backend/ZUZAzuvaveNotice.h"
 #include "data/master/AppStateDatas.h"
+#include "data/master/JsonParse.h"
 #include "data/save/Global.h"
 #include "files/KeyValueStore.h"
 #include "scene/Director.h"
@@ -155,13 +156,7 @@ bool fits(const picojson::value& value, const std::vector<Member>& members) {
 std::optional<picojson::value> parseAnswer(int request, const std::string& text) {
     if (request < 0 || request >= int(shapes().size())) return std::nullopt;
     picojson::value value;
-    std::string error;
-    try {
-        error = picojson::parse(value, text);
-    } catch (const std::exception&) {
-        return std::nullopt;  // a number out of range
-    }
-    if (!error.empty()) return std::nullopt;
+    if (!JsonParse::parseValue(text, value)) return std::nullopt;
     const Shape& shape = shapes()[std::size_t(request)];
     if (shape.list) {
         if (!value.is<picojson::array>()) return std::nullopt;
@@ -240,6 +235,7 @@ bool ZUZAzuvaveManager::connectSetup(int request) {
     _savedArguments.clear();
     _call = ++gCalls;
     _answered = false;
+    _requestId = std::exchange(_nextRequestId, {});
     if (!getChildByTag(kDimLayerTag)) addChild(hz::ColorLayer::create(hz::Color4B(0, 0, 0, 128)), 0, kDimLayerTag);
     if (!_messageWindow) createMessageWindow(kBusyText, false, nullptr);
     if (!_indicator) {
@@ -321,6 +317,9 @@ void ZUZAzuvaveManager::selectHandlers(int request) {
 
 bool ZUZAzuvaveManager::send(const std::function<bool()>& call) {
     ZUZAzuvaveNotice::expect(_call);
+    // The id goes with the call that follows, on the same thread; an empty one
+    // lets the activity pick its own.
+    NativeLauncher::useRequestId(_requestId);
     if (!call()) ZUZAzuvaveNotice::withdraw(_call, "-1001");
     return true;
 }
@@ -360,10 +359,34 @@ void ZUZAzuvaveManager::connectFinish() {
     }
 }
 
+bool ZUZAzuvaveManager::withRequestId(std::string id, const std::function<bool()>& start) {
+    _nextRequestId = std::move(id);
+    const bool started = start();
+    _nextRequestId.clear();  // never left for a later request
+    return started;
+}
+
+void ZUZAzuvaveManager::connectRefused() {
+    _isConnectFinish = true;
+    _successHandler = nullptr;
+    _failureHandler = nullptr;
+    _successData.clear();
+    hz::log("backend", "the service refused request {} ({})", _request, _errorStatus.code);
+    if (_connectRefusedCallback) {
+        ConnectRefusedCallback callback = _connectRefusedCallback;
+        callback(_request);
+    } else {
+        // Nobody listens for it: no overlay may stay up for ever.
+        reset();
+    }
+    if (_isConnectFinish) _errorStatus.reset();
+}
+
 void ZUZAzuvaveManager::endRequestState() {
     _isConnect = false;
     _isConnectFinish = true;
     _request = -1;
+    _requestId.clear();
     _successHandler = nullptr;
     _failureHandler = nullptr;
     _errorStatus.reset();
@@ -440,6 +463,7 @@ void ZUZAzuvaveManager::retry() {
     }
     showBusy(true);
     const std::vector<hz::Value> saved = _savedArguments;
+    _nextRequestId = _requestId;  // a retry is the same call
     auto text = [&](std::size_t i) { return i < saved.size() ? saved[i].asString() : std::string(); };
     auto integer = [&](std::size_t i) { return i < saved.size() ? saved[i].asInt() : 0; };
     auto flag = [&](std::size_t i) { return i < saved.size() && saved[i].asBool(); };
@@ -496,9 +520,13 @@ void ZUZAzuvaveManager::retry() {
         default:
             break;
     }
+    _nextRequestId.clear();
     if (!started) {
+        // Its arguments no longer hold (a block that cannot be read, say): the
+        // screen hears of it as of a refusal.
         hz::log("backend", "request {} could not be sent again", _request);
-        close();
+        _errorStatus = {"", "not sent again", "-1"};
+        connectRefused();
     }
 }
 
@@ -577,13 +605,7 @@ void ZUZAzuvaveManager::cSuccess_search_user_status() {
 
 void ZUZAzuvaveManager::cSuccess_save_user_data() {
     picojson::value value;
-    std::string error;
-    try {
-        error = picojson::parse(value, _successData);
-    } catch (const std::exception&) {
-        error = "a number out of range";
-    }
-    if (error.empty() && value.is<picojson::object>()) {
+    if (JsonParse::parseValue(_successData, value) && value.is<picojson::object>()) {
         const picojson::object& object = value.get<picojson::object>();
         if (auto state = object.find("app_state"); state != object.end()) {
             std::string text =
@@ -663,8 +685,7 @@ void ZUZAzuvaveManager::cFail_user_login() {
         hz::log("backend", "the service refused this device's login; playing on with the local data");
         gRefusedLogin = _savedArguments[0].asString() + '\n' + _savedArguments[1].asString();
     }
-    _successData.clear();
-    connectFinish();
+    connectRefused();
 }
 
 void ZUZAzuvaveManager::failWithCode(Refusal refusal) {
@@ -672,19 +693,15 @@ void ZUZAzuvaveManager::failWithCode(Refusal refusal) {
     if (failAsOutage(code)) return;
     switch (refusal) {
         case Refusal::Finish:
-            // The service refused what was typed: the screen sees an empty answer.
-            _successData.clear();
-            return connectFinish();
+            // The service refused what was typed (too many tries included).
+            return connectRefused();
         case Refusal::Retry:
             return open_errorWindow(kCommunicationFailureText);
         case Refusal::GoOn:
             if (code == kTooManyAttempts) return open_errorWindow(kCommunicationFailureText);
             // A retry of the same request would be refused again (no session,
             // not the player's data, used up): a window would never let go.
-            hz::log("backend", "the service refused request {} ({}); playing on with the local data", _request,
-                    _errorStatus.code);
-            _successData.clear();
-            return connectFinish();
+            return connectRefused();
     }
 }
 

@@ -63,6 +63,7 @@ public:
     };
 
     using ConnectFinishCallback = std::function<void(int request)>;
+    using ConnectRefusedCallback = std::function<void(int request)>;
 
     static constexpr int kOverlayOrder = 1100000;
     static constexpr int kDimLayerTag = 9899;
@@ -94,9 +95,22 @@ public:
     virtual ZUZAM_ERROR_STATUS getErrorStatus() const { return _errorStatus; }
     virtual void setErrorStatus(const ZUZAM_ERROR_STATUS& status) { _errorStatus = status; }
     virtual const ConnectFinishCallback& getConnectFinishCallback() const { return _connectFinishCallback; }
+    // Setting the finish callback alone clears the refused one, so that none
+    // is left over from another screen.
     virtual void setConnectFinishCallback(ConnectFinishCallback callback) {
         _connectFinishCallback = std::move(callback);
+        _connectRefusedCallback = nullptr;
     }
+    virtual const ConnectRefusedCallback& getConnectRefusedCallback() const { return _connectRefusedCallback; }
+    virtual void setConnectRefusedCallback(ConnectRefusedCallback callback) {
+        _connectRefusedCallback = std::move(callback);
+    }
+    // Both callbacks at once, as a screen that sends requests sets and clears them.
+    void setCallbacks(ConnectFinishCallback finished, ConnectRefusedCallback refused) {
+        _connectFinishCallback = std::move(finished);
+        _connectRefusedCallback = std::move(refused);
+    }
+    void clearCallbacks() { setCallbacks(nullptr, nullptr); }
     virtual bool getIsOpenSerial() const { return _isOpenSerial; }
     virtual void setIsOpenSerial(bool open) { _isOpenSerial = open; }
     virtual const std::string& getNewDateTime() const { return _newDateTime; }
@@ -111,6 +125,16 @@ public:
     void setErrorStatus(const std::string& code, const std::string& message, const std::string& detail);
     // Marks the client idle and runs the connect-finish callback.
     void connectFinish();
+    // Marks the client idle and runs the connect-refused callback (or, with
+    // none, takes the overlay down).
+    void connectRefused();
+    // Runs `start` (one of the requests below) so that the request it starts
+    // goes under `id`, also on its retries: a claim's request id (see Claims),
+    // kept on the device so that the claim is sent again under the same id
+    // after a restart. Other requests let the activity pick a fresh id.
+    // Answers what `start` answers.
+    bool withRequestId(std::string id, const std::function<bool()>& start);
+    const std::string& getRequestId() const { return _requestId; }
     // Ends the request state; the dim layer and spinner go at once and the
     // "通信中" window closes, then `followUp` runs.
     void reset(std::function<void()> followUp = nullptr);
@@ -209,10 +233,10 @@ private:
     void cFail_create_campaign_id() { failWithCode(Refusal::GoOn); }
     // What a refusal (any other code) does:
     enum class Refusal {
-        Finish,  // a search: the screen sees an empty answer and tells the player
+        Finish,  // a search: the screen is told of the refusal and tells the player
         Retry,   // the failure window and its retry
-        GoOn,    // refused for good: the request ends with an empty answer and the
-                 // game goes on with its local data; a busy service (429) is retried
+        GoOn,    // refused for good: the screen is told and goes on with its
+                 // local data; a busy service (429) is retried
     };
     // Answers true when the failure was handled as an outage or a lost answer.
     bool failAsOutage(int code);
@@ -226,6 +250,9 @@ private:
     Handler _successHandler = nullptr;
     Handler _failureHandler = nullptr;
     ConnectFinishCallback _connectFinishCallback;
+    ConnectRefusedCallback _connectRefusedCallback;
+    std::string _nextRequestId;  // for the next request started
+    std::string _requestId;      // of the running request
     hz::Handle<Indicator> _indicator;
     hz::Handle<NoticeWindow> _messageWindow;
     hz::Handle<NoticeWindow> _errorWindow;

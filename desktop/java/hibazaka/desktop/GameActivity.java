@@ -66,6 +66,8 @@ public final class GameActivity {
     // of the same request with the same arguments goes with the same id, so
     // that the service can tell it from a new one. Worker thread only.
     private static String retryKey = "";
+    // Set and read on the game thread only.
+    private static String nextRequestId = "";
     private static String retryId = "";
     // The same for registration and the renewal of the transfer code, kept in
     // the data folder. It is also kept after an answer that went through,
@@ -275,12 +277,21 @@ public final class GameActivity {
     // request either is queued and answers once, or throws and never answers.
     private static void send(String name, Json body, boolean opensSession, boolean keepsRetryId) {
         String text = body.toString();
-        worker.execute(() -> perform(name, text, opensSession, keepsRetryId));
+        String given = nextRequestId;
+        nextRequestId = "";
+        worker.execute(() -> perform(name, text, opensSession, keepsRetryId, given));
     }
 
-    private static void perform(String name, String body, boolean opensSession, boolean keepsRetryId) {
+    // The id that the next request goes with, set by the game just before it
+    // sends a claim that it keeps under that id; empty lets this side pick one.
+    public static void useRequestId(String id) {
+        nextRequestId = id == null ? "" : id;
+    }
+
+    private static void perform(String name, String body, boolean opensSession, boolean keepsRetryId,
+            String givenId) {
         String key = retryKeyOf(name, body);
-        String requestId = requestIdFor(key, keepsRetryId);
+        String requestId = givenId.isEmpty() ? requestIdFor(key, keepsRetryId) : givenId;
         HttpResponse<String> response;
         try {
             HttpRequest.Builder request = HttpRequest.newBuilder(URI.create(baseUrl + "/api/" + name))
