@@ -123,6 +123,15 @@ struct CountedInvite {
 };
 CountedInvite countInvite(Core& core, Transaction& tx, std::int64_t invitee);
 
+// Claims (a serial code, an invite, a present): the device keeps a claim
+// under its request id and sends it again after a restart, so a repeat of the
+// id must get the first answer again, whatever has changed since. Both run
+// inside the claim's own transaction, so that the answer is kept exactly when
+// the claim is carried out. A claim sent without a request id is answered
+// afresh each time.
+std::optional<Answer> firstAnswer(Transaction& tx, std::int64_t account, const Call& call, std::string_view request);
+Answer rememberAnswer(Transaction& tx, std::int64_t account, const Call& call, std::string_view request, Answer answer);
+
 // The JSON values answers are made of.
 picojson::value number(std::int64_t value);
 picojson::value text(std::string value);
