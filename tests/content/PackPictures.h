@@ -25,8 +25,7 @@
 
 namespace pack::test {
 
-inline const std::filesystem::path kContent =
-    std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "content";
+inline const std::filesystem::path kContent = std::filesystem::path(HZ_SOURCE_DIR) / "content";
 
 struct Box {
     int x, y, w, h;

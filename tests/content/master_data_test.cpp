@@ -24,7 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 using hz::test::readFile;
 
-const fs::path kContent = fs::path(__FILE__).parent_path().parent_path().parent_path() / "content";
+const fs::path kContent = fs::path(HZ_SOURCE_DIR) / "content";
 
 std::string joined(const std::vector<std::string>& lines) {
     std::string out;

@@ -34,7 +34,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // This file lives in tests/content/, the sources in content/.
-const fs::path kContent = fs::path(__FILE__).parent_path().parent_path().parent_path() / "content";
+const fs::path kContent = fs::path(HZ_SOURCE_DIR) / "content";
 
 constexpr std::array<const char*, 22> kEffects = {
     "hiba_01", "hiba_02", "hiba_03", "hiba_04", "hiba_05", "hiba_06", "hiba_07", "hiba_08",
