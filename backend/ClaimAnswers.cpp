@@ -22,4 +22,11 @@ Answer rememberAnswer(Transaction& tx, std::int64_t account, const Call& call, s
     return answer;
 }
 
+picojson::value withReward(picojson::object members, const Reward& reward) {
+    members.emplace("reward_type", number(reward.type));
+    members.emplace("reward_item_id", number(reward.itemId));
+    members.emplace("reward_number", number(reward.number));
+    return picojson::value(std::move(members));
+}
+
 }  // namespace backend

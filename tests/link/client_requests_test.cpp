@@ -157,9 +157,8 @@ TEST_F(RequestsTest, SerialCodesInvitesAndPresentsRunThroughTheService) {
     auto rows = JsonParse::serialDatas_jsonParser(answers.back());
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0]["available"], "1");
-    ASSERT_TRUE(
-        runs(9, [&] { return client().connect_save_serial_code(rows[0]["object_id"], "HIBA2026", 1, 0, 2, 500); }));
-    EXPECT_GE(answers.back().size(), 3u);
+    ASSERT_TRUE(runs(9, [&] { return client().connect_save_serial_code(rows[0]["object_id"], "HIBA2026"); }));
+    EXPECT_EQ(json(answers.back()).get("reward_number").get<double>(), 500);
     ASSERT_TRUE(runs(8, [&] { return client().connect_search_serialCode("HIBA2026"); }));
     EXPECT_EQ(JsonParse::serialDatas_jsonParser(answers.back())[0]["available"], "0");
 
@@ -168,14 +167,11 @@ TEST_F(RequestsTest, SerialCodesInvitesAndPresentsRunThroughTheService) {
     auto invites = JsonParse::campaignDatas_jsonParser(answers.back());
     ASSERT_EQ(invites.size(), 1u);
     EXPECT_EQ(invites[0].count("owner_id"), 0u);
-    ASSERT_TRUE(runs(13, [&] {
-        return client().connect_savePresentData("", invites[0]["user_data_id"], 1, 0, 30, false,
-                                                "招待キャンペーン1人目報酬");
-    }));
     ASSERT_TRUE(runs(11, [&] {
-        return client().connect_save_campaignID(invites[0]["object_id"], owner, 1, invites[0]["user_data_id"]);
+        return client().connect_save_campaignID(invites[0]["object_id"], owner, invites[0]["user_data_id"]);
     }));
     EXPECT_EQ(json(answers.back()).get("campaign_cnt").get<double>(), 1);
+    EXPECT_EQ(json(answers.back()).get("reward_number").get<double>(), 30);
 
     // The owner finds the reward in the box and claims it once.
     useDevice("a");

@@ -97,14 +97,24 @@ const std::array<Shape, 16>& shapes() {
           {"serial_key", Kind::Text},
           {"object_id", Kind::Text},
           {"serial_type", Kind::Number}}},
-        /* 9 */ {false, {{"ok", Kind::Number}}},
+        /* 9 */
+        {false,
+         {{"serial_type", Kind::Number},
+          {"reward_type", Kind::Number},
+          {"reward_item_id", Kind::Number},
+          {"reward_number", Kind::Number}}},
         /* 10 */
         {true,
          {{"campaign_id", Kind::Text},
           {"campaign_cnt", Kind::Number},
           {"object_id", Kind::Text},
           {"user_data_id", Kind::Text}}},
-        /* 11 */ {false, {{"campaign_cnt", Kind::Number}}},
+        /* 11 */
+        {false,
+         {{"campaign_cnt", Kind::Number},
+          {"reward_type", Kind::Number},
+          {"reward_item_id", Kind::Number},
+          {"reward_number", Kind::Number}}},
         /* 12 */
         {true,
          {{"object_id", Kind::Text},
@@ -366,6 +376,13 @@ bool ZUZAzuvaveManager::withRequestId(std::string id, const std::function<bool()
     return started;
 }
 
+std::string ZUZAzuvaveManager::refusalText(const std::string& otherwise) const {
+    const int code = hz::textToInt(_errorStatus.code);
+    if (code == kTooManyAttempts) return kTooManyTriesText;
+    if (code == 401) return kSignedOutText;
+    return otherwise;
+}
+
 void ZUZAzuvaveManager::connectRefused() {
     _isConnectFinish = true;
     _successHandler = nullptr;
@@ -497,13 +514,13 @@ void ZUZAzuvaveManager::retry() {
             started = connect_search_serialCode(text(0));
             break;
         case save_serial_code:
-            started = connect_save_serial_code(text(0), text(1), integer(2), integer(3), integer(4), integer(5));
+            started = connect_save_serial_code(text(0), text(1));
             break;
         case search_campaign_id:
             started = connect_search_campaignID(text(0));
             break;
         case save_campaign_id:
-            started = connect_save_campaignID(text(0), text(1), integer(2), text(3));
+            started = connect_save_campaignID(text(0), text(1), text(2));
             break;
         case load_present_datas:
             started = connect_load_presentDatas();
@@ -795,15 +812,12 @@ bool ZUZAzuvaveManager::connect_search_serialCode(const std::string& code) {
     return send([this] { return NativeLauncher::connect_search_serial_code(_savedArguments[0].asString()); });
 }
 
-bool ZUZAzuvaveManager::connect_save_serial_code(const std::string& objectId, const std::string& serialKey,
-                                                 int serialType, int itemId, int rewardType, int number) {
+bool ZUZAzuvaveManager::connect_save_serial_code(const std::string& objectId, const std::string& serialKey) {
     if (objectId.empty() || serialKey.empty()) return false;
     if (!connectSetup(save_serial_code)) return false;
-    _savedArguments = {objectId, serialKey, serialType, itemId, rewardType, number};
+    _savedArguments = {objectId, serialKey};
     return send([this] {
-        const auto& a = _savedArguments;
-        return NativeLauncher::connect_save_serial_code(a[0].asString(), a[1].asString(), a[2].asInt(), a[3].asInt(),
-                                                        a[4].asInt(), a[5].asInt());
+        return NativeLauncher::connect_save_serial_code(_savedArguments[0].asString(), _savedArguments[1].asString());
     });
 }
 
@@ -814,14 +828,14 @@ bool ZUZAzuvaveManager::connect_search_campaignID(const std::string& inviteId) {
     return send([this] { return NativeLauncher::connect_search_campaignID(_savedArguments[0].asString()); });
 }
 
-bool ZUZAzuvaveManager::connect_save_campaignID(const std::string& objectId, const std::string& campaignId, int count,
+bool ZUZAzuvaveManager::connect_save_campaignID(const std::string& objectId, const std::string& campaignId,
                                                 const std::string& userDataId) {
-    if (campaignId.empty()) return false;
+    if (objectId.empty() || campaignId.empty() || userDataId.empty()) return false;
     if (!connectSetup(save_campaign_id)) return false;
-    _savedArguments = {objectId, campaignId, count, userDataId};
+    _savedArguments = {objectId, campaignId, userDataId};
     return send([this] {
         const auto& a = _savedArguments;
-        return NativeLauncher::connect_save_campaignID(a[0].asString(), a[1].asString(), a[2].asInt(), a[3].asString());
+        return NativeLauncher::connect_save_campaignID(a[0].asString(), a[1].asString(), a[2].asString());
     });
 }
 

@@ -73,6 +73,13 @@ public:
         "緊急メンテナンス中です。\nしばらくお待ちください。\nご迷惑をおかけして\n申し訳ありません。";
     static constexpr const char* kCommunicationFailureText =
         "通信に失敗しました。\n電波の良い所で\nリトライしてください。";
+    // What a screen says of a refusal for too many tries (429) ...
+    static constexpr const char* kTooManyTriesText =
+        "入力の回数が多すぎます。\nしばらく時間をおいてから\nもう一度お試しください。";
+    // ... and of one for want of a session (401): the service no longer knows
+    // this device as the account's (another device took it over, say).
+    static constexpr const char* kSignedOutText =
+        "サーバーとの接続が\n切れています。\nゲームを起動し直して\nください。";
 
     // The account keys of the key-value store (the user id and the password
     // are in CredentialStore).
@@ -135,6 +142,9 @@ public:
     // Answers what `start` answers.
     bool withRequestId(std::string id, const std::function<bool()>& start);
     const std::string& getRequestId() const { return _requestId; }
+    // Inside the refused callback: what the player is told of the refusal,
+    // `otherwise` unless it is one of too many tries or of no session.
+    std::string refusalText(const std::string& otherwise) const;
     // Ends the request state; the dim layer and spinner go at once and the
     // "通信中" window closes, then `followUp` runs.
     void reset(std::function<void()> followUp = nullptr);
@@ -166,10 +176,11 @@ public:
     bool connect_search_user_status(const std::string& id, const std::string& password);
     bool connect_update_user_status(bool extend);
     bool connect_search_serialCode(const std::string& code);
-    bool connect_save_serial_code(const std::string& objectId, const std::string& serialKey, int serialType, int itemId,
-                                  int rewardType, int number);
+    // The code as the player typed it, with the object id its search found.
+    bool connect_save_serial_code(const std::string& objectId, const std::string& serialKey);
     bool connect_search_campaignID(const std::string& inviteId);
-    bool connect_save_campaignID(const std::string& objectId, const std::string& campaignId, int count,
+    // The invite's three ids as its search gave them; the service counts the use.
+    bool connect_save_campaignID(const std::string& objectId, const std::string& campaignId,
                                  const std::string& userDataId);
     bool connect_load_presentDatas();
     bool connect_savePresentData(const std::string& objectId, const std::string& userDataId, int itemType, int itemId,

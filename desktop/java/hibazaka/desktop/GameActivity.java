@@ -155,20 +155,17 @@ public final class GameActivity {
         send("search_serialCode", new Json().text("serial_code", code), false, false);
     }
 
-    public static void save_serialCode(String objectId, String key, int serialType, int itemId, int rewardType,
-            int number) {
-        Json body = new Json().text("object_id", objectId).text("serial_key", key).number("serial_type", serialType)
-                .number("item_id", itemId).number("reward_type", rewardType).number("number", number);
-        send("save_serialCode", body, false, false);
+    public static void save_serialCode(String objectId, String key) {
+        send("save_serialCode", new Json().text("object_id", objectId).text("serial_key", key), false, false);
     }
 
     public static void search_compaignID(String inviteId) {
         send("search_compaignID", new Json().text("campaign_id", inviteId), false, false);
     }
 
-    public static void save_campaignID(String objectId, String campaignId, int count, String userDataId) {
+    public static void save_campaignID(String objectId, String campaignId, String userDataId) {
         Json body = new Json().text("object_id", objectId).text("campaign_id", campaignId)
-                .number("campaign_cnt", count).text("user_data_id", userDataId);
+                .text("user_data_id", userDataId);
         send("save_campaignID", body, false, false);
     }
 
