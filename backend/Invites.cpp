@@ -1,6 +1,7 @@
-// Requests 10, 11 and 15 and the invite half of 13: each account makes one
-// invite id, enters one friend's id once, and the friend's count and reward
-// are set here, in one checked update, never by the device.
+// Requests 10, 11 and 15: each account makes one invite id and redeems one
+// friend's id once. The redemption is one request: the friend's count, the
+// friend's present and the caller's own reward are set here, in one
+// transaction, never by the device.
 #include <fmt/format.h>
 
 #include "Requests.h"
@@ -31,10 +32,15 @@ std::optional<Invite> findInvite(Transaction& tx, std::string_view column, const
     return Invite{row.integer(0), row.text(1), row.text(2), row.text(3), row.integer(4)};
 }
 
-// The invite the caller has entered (counted or not).
-std::optional<Invite> enteredInvite(Transaction& tx, std::int64_t invitee) {
-    auto owner = tx.integer("SELECT inviter_id FROM redemptions WHERE invitee_id = ?", invitee);
-    return owner ? findInvite(tx, "account_id", *owner) : std::nullopt;
+// The invite `inviteId` as the caller may redeem it: the caller's own id, any
+// id once the caller has redeemed one, and every id while the campaign is
+// closed are unknown.
+Invite redeemableInvite(Core& core, Transaction& tx, std::int64_t account, const std::string& inviteId) {
+    auto invite = core.appState().openCampaign ? findInvite(tx, "invite_id", inviteId) : std::nullopt;
+    if (!invite || invite->owner == account ||
+        tx.integer("SELECT 1 FROM redemptions WHERE invitee_id = ? AND use_number IS NOT NULL", account))
+        throw Refusal{404, "unknown invite id"};
+    return *invite;
 }
 
 }  // namespace
@@ -83,43 +89,39 @@ Answer createCampaignId(Core& core, const Call& call) {
 
 Answer searchCampaignId(Core& core, const Call& call) {
     std::string inviteId = call.args.text("campaign_id", 1);
-    return core.db.run(Database::Mode::Write, [&](Transaction& tx) {
+    return core.db.run(Database::Mode::Read, [&](Transaction& tx) {
         std::int64_t account = sessionAccount(tx, call);
         std::string attempts = fmt::format("codes:{}", account);
         takeAttempt(core, attempts, core.settings.limits.unknownCodesPerAccount);
-        // The caller's own id, and any id once the caller has entered one, are
-        // answered as unknown.
-        auto invite = core.appState().openCampaign ? findInvite(tx, "invite_id", inviteId) : std::nullopt;
-        if (!invite || invite->owner == account ||
-            tx.integer("SELECT 1 FROM redemptions WHERE invitee_id = ? AND use_number IS NOT NULL", account))
-            throw Refusal{404, "unknown invite id"};
+        Invite invite = redeemableInvite(core, tx, account, inviteId);
         core.limiter.giveBack(attempts);
-        // A used-up id is shown with its count, and nothing is entered.
-        if (invite->uses < core.campaign().maxUses)
-            tx.exec(
-                "INSERT INTO redemptions(invitee_id, inviter_id) VALUES (?, ?) ON CONFLICT(invitee_id) DO UPDATE "
-                "SET inviter_id = excluded.inviter_id WHERE use_number IS NULL",
-                account, invite->owner);
-        picojson::object row{{"campaign_id", text(invite->inviteId)},
-                             {"campaign_cnt", number(invite->uses)},
-                             {"object_id", text(invite->objectId)},
-                             {"user_data_id", text(invite->alias)}};
+        // A used-up id is shown with its count; the search enters nothing.
+        picojson::object row{{"campaign_id", text(invite.inviteId)},
+                             {"campaign_cnt", number(invite.uses)},
+                             {"object_id", text(invite.objectId)},
+                             {"user_data_id", text(invite.alias)}};
         return Answer{picojson::value(picojson::array{picojson::value(std::move(row))}), {}};
     });
 }
 
+// The device keeps this as a claim and sends it again under the same request
+// id after a kill; the repeat gets the first answer, so the caller's reward is
+// granted once however often it asks.
 Answer saveCampaignId(Core& core, const Call& call) {
     std::string objectId = call.args.text("object_id", 1), inviteId = call.args.text("campaign_id", 1);
     std::string alias = call.args.text("user_data_id", 1);
-    call.args.integer("campaign_cnt");  // the count is the service's
     return core.db.run(Database::Mode::Write, [&](Transaction& tx) {
         std::int64_t account = sessionAccount(tx, call);
-        auto invite = enteredInvite(tx, account);
-        if (!invite) throw Refusal{409, "no invite entered"};
-        if (invite->inviteId != inviteId || invite->objectId != objectId || invite->alias != alias)
-            throw Refusal{403, "not the entered invite"};
+        if (auto again = firstAnswer(tx, account, call, "save_campaignID")) return *again;
+        Invite invite = redeemableInvite(core, tx, account, inviteId);
+        if (invite.objectId != objectId || invite.alias != alias) throw Refusal{403, "not the invite searched"};
+        tx.exec(
+            "INSERT INTO redemptions(invitee_id, inviter_id) VALUES (?, ?) ON CONFLICT(invitee_id) DO UPDATE "
+            "SET inviter_id = excluded.inviter_id WHERE use_number IS NULL",
+            account, invite.owner);
         CountedInvite counted = countInvite(core, tx, account);
-        return Answer{picojson::value(picojson::object{{"campaign_cnt", number(counted.useNumber)}}), {}};
+        Answer answer{withReward({{"campaign_cnt", number(counted.useNumber)}}, core.campaign().inviteeReward), {}};
+        return rememberAnswer(tx, account, call, "save_campaignID", std::move(answer));
     });
 }
 

@@ -41,10 +41,11 @@ struct AppState {
     bool maintenance = false;
 };
 
-// The rules of the invite campaign: how often an invite id may be used and what
-// its owner receives for each use.
+// The rules of the invite campaign: how often an invite id may be used, what
+// its owner receives for each use and what the friend who uses it receives.
 struct InviteCampaign {
     int maxUses = 30;
+    Reward inviteeReward{1, 0, 30};
     Reward reward{1, 0, 30};
     int milestoneEvery = 10;  // every such use gives the milestone reward instead
     Reward milestone{5, 201, 1};
@@ -115,13 +116,26 @@ std::optional<std::string> dataObjectOf(Transaction& tx, std::int64_t account);
 // 403 unless `doid` is the account's own data object id.
 void requireOwnDataObject(Transaction& tx, std::int64_t account, const std::string& doid);
 
-// Counts the caller's invite once and gives the invite's owner the campaign's
-// reward; later calls give the same use number. Shared by requests 11 and 13.
+// Counts the caller's entered invite once and gives the invite's owner the
+// campaign's reward; later calls give the same use number. 409 when the invite
+// is used up. Request 11 enters and counts an invite in one transaction.
 struct CountedInvite {
     std::int64_t useNumber;
     std::string presentObjectId;
 };
 CountedInvite countInvite(Core& core, Transaction& tx, std::int64_t invitee);
+
+// Claims (a serial code, an invite, a present): the device keeps a claim
+// under its request id and sends it again after a restart, so a repeat of the
+// id must get the first answer again, whatever has changed since. Both run
+// inside the claim's own transaction, so that the answer is kept exactly when
+// the claim is carried out. A claim sent without a request id is answered
+// afresh each time.
+std::optional<Answer> firstAnswer(Transaction& tx, std::int64_t account, const Call& call, std::string_view request);
+Answer rememberAnswer(Transaction& tx, std::int64_t account, const Call& call, std::string_view request, Answer answer);
+// A claim's answer: `members` and the reward the caller is to grant, as
+// "reward_type", "reward_item_id" and "reward_number".
+picojson::value withReward(picojson::object members, const Reward& reward);
 
 // The JSON values answers are made of.
 picojson::value number(std::int64_t value);

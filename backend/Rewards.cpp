@@ -89,24 +89,27 @@ Answer searchSerialCode(Core& core, const Call& call) {
     });
 }
 
+// The device keeps the redemption as a claim and sends it again under the
+// same request id after a kill: the repeat gets the first answer, so the
+// reward is granted once. The code is the one the player typed; its reward is
+// the code's own record.
 Answer saveSerialCode(Core& core, const Call& call) {
     std::string objectId = call.args.text("object_id", 1), key = call.args.text("serial_key", 1);
-    // The reward the device names is read for its type only: the code's own record decides.
-    for (const char* name : {"serial_type", "item_id", "reward_type", "number"}) call.args.integer(name);
     return core.db.run(Database::Mode::Write, [&](Transaction& tx) {
         std::int64_t account = sessionAccount(tx, call);
+        if (auto again = firstAnswer(tx, account, call, "save_serialCode")) return *again;
         std::int64_t now = core.clock.now();
         auto serial = findSerial(tx, key, now);
         if (!serial || serial->objectId != objectId) throw Refusal{404, "unknown code"};
-        Answer done{picojson::value(picojson::object{{"ok", number(1)}}), {}};
-        if (redeemedBy(tx, *serial, account)) return done;  // a retry
         if (!available(tx, *serial, account, now)) throw Refusal{409, "the code is used up"};
         if (!tx.exec("UPDATE serials SET uses = uses + 1 WHERE id = ? AND (max_uses = 0 OR uses < max_uses)",
                      serial->id))
             throw Refusal{409, "the code is used up"};
         tx.exec("INSERT INTO serial_redemptions(account_id, serial_id, serial_type, redeemed) VALUES (?, ?, ?, ?)",
                 account, serial->id, serial->type, now);
-        return done;
+        const Reward reward{int(serial->rewardType), int(serial->rewardItemId), int(serial->rewardNumber)};
+        Answer answer{withReward({{"serial_type", number(serial->type)}}, reward), {}};
+        return rememberAnswer(tx, account, call, "save_serialCode", std::move(answer));
     });
 }
 

@@ -13,8 +13,11 @@
 // - `Request-Id: <1 to 64 printable ASCII characters>`, the same on every retry
 //   of one call and new for each call. With it a retried registration (0), or a
 //   retried renewal of the transfer code (7 with "extend" true), finds the
-//   account and the code of its first try. Every other write is safe to repeat
-//   as it is: a repeat changes nothing more and gets the same answer.
+//   account and the code of its first try. The claims (9 and 11) are answered
+//   again with their first answer when the same caller repeats the id, however
+//   much has changed since (an id once used by another request is refused,
+//   409); without an id, a repeat is refused as used. Every other write is safe
+//   to repeat as it is: a repeat changes nothing more and gets the same answer.
 //
 // Answers: 200 with the JSON body the game is given. Otherwise a JSON object
 // {"error": "<reason>"} with one of: 400 the body is not what the request
@@ -22,10 +25,11 @@
 // or invite is not the caller's; 404 an unknown code, invite id or present;
 // 408 the request did not arrive whole (headers and body) within 10 seconds
 // of its connection's turn, and was not carried out; 409 used up (a code, an
-// invite, a second invite); 413 too large; 429 too many attempts (login,
-// transfer search, unknown codes, registrations); 503 maintenance or busy; 500
-// a fault of the service. 503 (and 500) are the device's maintenance window;
-// 408 is retried as a lost answer is; the others are refusals.
+// invite, a second invite), or a request id of another request; 413 too
+// large; 429 too many attempts (login, transfer search, unknown codes,
+// registrations); 503 maintenance or busy; 500 a fault of the service. 503
+// (and 500) are the device's maintenance window; 408 is retried as a lost
+// answer is; the others are refusals.
 //
 //  n  path                     body                                                 answer
 //  0  /api/userRegistration    {}                                                   {"id","password","objectId"}
@@ -45,12 +49,14 @@
 //                                                                                     "reward_type","reward_number",
 //                                                                                     "serial_key","object_id",
 //                                                                                     "serial_type"}]
-//  9  /api/save_serialCode     {"object_id","serial_key","serial_type":n,           {"ok":1}
-//                               "item_id":n,"reward_type":n,"number":n}
+//  9  /api/save_serialCode     {"object_id","serial_key"}                           {"serial_type","reward_type",
+//                                                                                     "reward_item_id",
+//                                                                                     "reward_number"}
 // 10  /api/search_compaignID   {"campaign_id"}                                      [{"campaign_id","campaign_cnt",
 //                                                                                     "object_id","user_data_id"}]
-// 11  /api/save_campaignID     {"object_id","campaign_id","campaign_cnt":n,         {"campaign_cnt"}
-//                               "user_data_id"}
+// 11  /api/save_campaignID     {"object_id","campaign_id","user_data_id"}           {"campaign_cnt","reward_type",
+//                                                                                     "reward_item_id",
+//                                                                                     "reward_number"}
 // 12  /api/load_presentDatas   {"data_object_id"}                                   [{"object_id","user_data_id",
 //                                                                                     "item_id","item_type","number",
 //                                                                                     "isReceived","message"?}]
@@ -75,17 +81,22 @@
 //   "password" (for a device stopped before it stored the renewal's answer);
 //   after that login, or once the new code is used, it opens nothing.
 // - 8: "available" is false when the code's window has closed, it is used up,
-//   or the caller has redeemed it (or another code of its non-zero type). 9
-//   records the redemption once; a repeat answers the same.
-// - 10: the caller's own id, any id once the caller has entered one, and every
-//   id while the campaign is closed are unknown (404). A found id that is not
-//   used up becomes the caller's entered invite. "user_data_id" stands for the
-//   owner and is no data object id.
-// - 11 (with the entered invite's "object_id", "campaign_id" and
-//   "user_data_id" as the search gave them) and 13 with a null "object_id"
-//   (its owner's "user_data_id" given) count the caller's entered invite once
-//   and give the owner the campaign's reward: 11 answers the use's number,
-//   13 that present.
+//   or the caller has redeemed it (or another code of its non-zero type).
+// - 9 redeems the code the player typed ("serial_key", with the "object_id"
+//   its search gave): it marks the code used by the caller and answers its
+//   reward in one step; a code that is not that record is unknown (404), one
+//   no longer available used (409).
+// - 10: the caller's own id, any id once the caller has redeemed one, and
+//   every id while the campaign is closed are unknown (404); the search enters
+//   nothing. "user_data_id" stands for the owner and is no data object id.
+// - 11 redeems the invite id "campaign_id" (with the "object_id" and
+//   "user_data_id" its search gave, else 403) in one step: the same ids as 10
+//   are unknown (404), a used-up id is refused (409); else the id's use count
+//   goes up by one, its owner gets the campaign's present (30 gold coins, card
+//   201 on every tenth use), and the answer is the use's number and the
+//   caller's own reward (30 gold coins).
+// - 13 with a null "object_id" makes no present: it answers the one of the
+//   caller's redeemed invite, else 409. The game no longer sends it.
 // - 13 with an "object_id": the caller's own present, "received" true, marked
 //   received; the kind and amount sent are ignored.
 // - 14: "present_time" is the service's UTC time "YYYY-MM-DD HH:MM:SS".

@@ -105,6 +105,13 @@ CREATE TABLE IF NOT EXISTS serial_redemptions (
     redeemed INTEGER NOT NULL,
     PRIMARY KEY (account_id, serial_id)
 );
+CREATE TABLE IF NOT EXISTS claim_answers (  -- a claim's first answer, given again to its repeats
+    account_id INTEGER NOT NULL REFERENCES accounts(id),
+    request_id TEXT NOT NULL,               -- digest of the caller's request id
+    request TEXT NOT NULL,
+    answer TEXT NOT NULL,
+    PRIMARY KEY (account_id, request_id)
+);
 CREATE TABLE IF NOT EXISTS notices (
     position INTEGER PRIMARY KEY,
     picture TEXT NOT NULL,

@@ -127,6 +127,11 @@ InviteCampaign readCampaign(Entry entry) {
         campaign.milestone = reward.reward("item_type", "item_id", "number");
         if (!reward.problem.empty()) entry.fail("milestone_reward", reward.problem);
     }
+    if (entry.has("invitee_reward")) {
+        Entry reward = entry.member("invitee_reward");
+        campaign.inviteeReward = reward.reward("item_type", "item_id", "number");
+        if (!reward.problem.empty()) entry.fail("invitee_reward", reward.problem);
+    }
     campaign.message = entry.text("message", campaign.message);
     if (campaign.message.size() > kMaxMessageBytes) entry.fail("message", "is too long");
     if (!entry.problem.empty()) throw std::invalid_argument(entry.problem);
@@ -152,6 +157,7 @@ picojson::value toJson(const InviteCampaign& campaign) {
                          {"reward", toJson(campaign.reward)},
                          {"milestone_every", number(campaign.milestoneEvery)},
                          {"milestone_reward", toJson(campaign.milestone)},
+                         {"invitee_reward", toJson(campaign.inviteeReward)},
                          {"message", text(campaign.message)}};
     return picojson::value(std::move(out));
 }

@@ -14,6 +14,7 @@
 //     "invite_campaign": {"max_uses": 30, "reward": {"item_type": 1, "item_id": 0, "number": 30},
 //                         "milestone_every": 10,
 //                         "milestone_reward": {"item_type": 5, "item_id": 201, "number": 1},
+//                         "invitee_reward": {"item_type": 1, "item_id": 0, "number": 30},
 //                         "message": "招待キャンペーン%d人目報酬"}
 //   }
 //
@@ -35,7 +36,8 @@
 //   1 to 99).
 // - invite_campaign: an invite id serves "max_uses" invitees; its owner gets
 //   "reward" for each use and "milestone_reward" for every "milestone_every"-th;
-//   "%d" in the message becomes the use's number.
+//   "%d" in the message becomes the use's number. Each invitee gets
+//   "invitee_reward" when it redeems the id.
 //
 // An entry that breaks these rules is skipped with one log line.
 #pragma once

@@ -79,34 +79,22 @@ TEST_F(FaultsTest, EveryWriteRetriedAfterALostAnswerGrantsNothingTwice) {
     Reply found =
         lostThenRetried("search_compaignID", {{"campaign_id", s(invite.text("campaign_id"))}}, invitee.session);
     picojson::object row = found.array().at(0).get<picojson::object>();
-    picojson::object reward{{"object_id", null()},
-                            {"user_data_id", row.at("user_data_id")},
-                            {"item_type", n(1)},
-                            {"item_id", n(0)},
-                            {"number", n(30)},
-                            {"received", b(false)},
-                            {"message", s("招待キャンペーン1人目報酬")}};
-    Reply present = lostThenRetried("save_presentData", reward, invitee.session);
     Reply counted = lostThenRetried("save_campaignID",
                                     {{"object_id", row.at("object_id")},
                                      {"campaign_id", row.at("campaign_id")},
-                                     {"campaign_cnt", n(1)},
                                      {"user_data_id", row.at("user_data_id")}},
-                                    invitee.session);
+                                    invitee.session, "invite-claim");
     EXPECT_EQ(counted.number("campaign_cnt"), 1);
+    EXPECT_EQ(counted.number("reward_number"), 30);
 
     Reply code = call("search_serialCode", {{"serial_code", s("TWICE-ONLY")}}, invitee.session);
     const auto& serial = code.array().at(0).get<picojson::object>();
-    picojson::object redeem{{"object_id", serial.at("object_id")},
-                            {"serial_key", serial.at("serial_key")},
-                            {"serial_type", n(0)},
-                            {"item_id", n(0)},
-                            {"reward_type", n(2)},
-                            {"number", n(10)}};
-    lostThenRetried("save_serialCode", redeem, invitee.session);
+    picojson::object redeem{{"object_id", serial.at("object_id")}, {"serial_key", serial.at("serial_key")}};
+    EXPECT_EQ(lostThenRetried("save_serialCode", redeem, invitee.session, "serial-claim").number("reward_number"), 10);
     Player second = newPlayer(), third = newPlayer();
-    EXPECT_EQ(call("save_serialCode", redeem, second.session).status, 200) << "the retry took no second use";
-    EXPECT_EQ(call("save_serialCode", redeem, third.session).status, 409);
+    EXPECT_EQ(call("save_serialCode", redeem, second.session, "serial-claim").status, 200)
+        << "the retry took no second use";
+    EXPECT_EQ(call("save_serialCode", redeem, third.session, "serial-claim").status, 409);
 
     Reply box = call("load_presentDatas", {{"data_object_id", s(owner.doid)}}, owner.session);
     ASSERT_EQ(box.array().size(), 2u) << "the seed's gift and one invite reward";
@@ -117,7 +105,6 @@ TEST_F(FaultsTest, EveryWriteRetriedAfterALostAnswerGrantsNothingTwice) {
         lostThenRetried("save_presentData", claim, owner.session);
     }
     EXPECT_EQ(call("load_presentDatas", {{"data_object_id", s(owner.doid)}}, owner.session).array().size(), 0u);
-    EXPECT_EQ(present.status, 200);
 
     Reply renewed = lostThenRetried("update_userStatus", {{"data_object_id", s(owner.doid)}, {"extend", b(true)}},
                                     owner.session, "renew-1");

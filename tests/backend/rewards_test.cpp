@@ -30,17 +30,21 @@ protected:
     Reply search(const Player& player, const std::string& code) {
         return call("search_serialCode", {{"serial_code", s(code)}}, player.session);
     }
-    Reply redeem(const Player& player, const Reply& found, int claimedNumber = 1) {
+    // The redemption of the code as typed, under a claim's request id (a new
+    // one unless given); the reward members the device once sent are forged
+    // and must be ignored.
+    Reply redeem(const Player& player, const Reply& found, std::string requestId = {}) {
         const auto& row = found.array().at(0).get<picojson::object>();
+        if (requestId.empty()) requestId = "claim-" + std::to_string(++claims);
         return call("save_serialCode",
                     {{"object_id", row.at("object_id")},
                      {"serial_key", row.at("serial_key")},
-                     {"serial_type", row.at("serial_type")},
                      {"item_id", n(999)},
                      {"reward_type", n(1)},
-                     {"number", n(claimedNumber)}},
-                    player.session);
+                     {"number", n(99999)}},
+                    player.session, requestId);
     }
+    int claims = 0;
     static bool available(const Reply& found) {
         return found.array().at(0).get<picojson::object>().at("available").get<bool>();
     }
@@ -84,32 +88,39 @@ TEST_F(RewardsTest, ACodeIsRedeemedOncePerAccountAndItsTypeOnce) {
     Player player = newPlayer(), friendly = newPlayer();
     Reply gold = search(player, "GOLD2026");
     ASSERT_TRUE(available(gold));
-    Reply redeemed = redeem(player, gold);
-    EXPECT_EQ(redeemed.status, 200);
-    EXPECT_GE(redeemed.raw.size(), 3u);
-    EXPECT_EQ(redeem(player, gold).status, 200) << "a retry is answered the same";
+    // One step: the code is marked used and its own reward answered.
+    Reply redeemed = redeem(player, gold, "claim-gold");
+    ASSERT_EQ(redeemed.status, 200);
+    EXPECT_EQ(redeemed.number("reward_type"), 1);
+    EXPECT_EQ(redeemed.number("reward_item_id"), 0);
+    EXPECT_EQ(redeemed.number("reward_number"), 500);
+    EXPECT_EQ(redeemed.number("serial_type"), 7);
+    // A claim sent again after a kill gets its first answer; a new claim of
+    // the same code is refused.
+    EXPECT_EQ(redeem(player, gold, "claim-gold").raw, redeemed.raw);
+    EXPECT_EQ(redeem(player, gold).status, 409);
     EXPECT_FALSE(available(search(player, "GOLD2026")));
     EXPECT_FALSE(available(search(player, "GOLDTWIN"))) << "a second code of the same type";
     EXPECT_EQ(redeem(player, search(player, "GOLDTWIN")).status, 409);
     EXPECT_TRUE(available(search(friendly, "GOLD2026")));
 
     Reply once = search(player, "ONLYONCE");
-    EXPECT_EQ(redeem(player, once).status, 200);
-    EXPECT_EQ(redeem(player, once).status, 200);
+    EXPECT_EQ(redeem(player, once, "claim-once").status, 200);
+    EXPECT_EQ(redeem(player, once, "claim-once").status, 200);
     Reply late = search(friendly, "ONLYONCE");
-    EXPECT_FALSE(available(late)) << "its one use is taken, and a retry took no second";
+    EXPECT_FALSE(available(late)) << "its one use is taken, and the repeat took no second";
     EXPECT_EQ(redeem(friendly, late).status, 409);
 
-    EXPECT_EQ(call("save_serialCode",
-                   {{"object_id", s("made-up")},
-                    {"serial_key", s("ANYTIME0")},
-                    {"serial_type", n(0)},
-                    {"item_id", n(3)},
-                    {"reward_type", n(4)},
-                    {"number", n(2)}},
-                   player.session)
+    // The code redeemed must be the record the search found for the code typed.
+    Reply anytime = search(player, "ANYTIME0");
+    picojson::object mixed{{"object_id", anytime.array().at(0).get<picojson::object>().at("object_id")},
+                           {"serial_key", s("GOLD2026")}};
+    EXPECT_EQ(call("save_serialCode", mixed, player.session, "claim-mixed").status, 404);
+    EXPECT_EQ(call("save_serialCode", {{"object_id", s("made-up")}, {"serial_key", s("ANYTIME0")}}, player.session,
+                   "claim-made-up")
                   .status,
               404);
+    EXPECT_TRUE(available(search(player, "ANYTIME0"))) << "nothing was taken by the refusals";
 }
 
 TEST_F(RewardsTest, CodeWindowsFollowTheServicesClock) {

@@ -94,7 +94,8 @@ std::map<std::string, std::string> goodSources() {
         {"app_state.json", R"({"status_code": "0", "message": "メンテナンス中です。\n少々お待ちください。",
   "is_open_campaign": true, "maintenance": false})"},
         {"invite_campaign.json", R"({"max_uses": 30, "reward": {"gives": "gold", "number": 30}, "milestone_every": 10,
-  "milestone_reward": {"gives": "card", "card": 5, "level": 1}, "message": "招待キャンペーン%d人目報酬"})"},
+  "milestone_reward": {"gives": "card", "card": 5, "level": 1}, "invitee_reward": {"gives": "silver", "number": 40},
+  "message": "招待キャンペーン%d人目報酬"})"},
     };
 }
 
@@ -268,6 +269,9 @@ TEST_F(PackedSeed, LoadsIntoTheServiceWhoseAnswersFollowIt) {
     const picojson::value& milestone = all.get("invite_campaign").get("milestone_reward");
     EXPECT_EQ(milestone.get("item_type").get<double>(), 5);
     EXPECT_EQ(milestone.get("item_id").get<double>(), 5);
+    const picojson::value& invitee = all.get("invite_campaign").get("invitee_reward");
+    EXPECT_EQ(invitee.get("item_type").get<double>(), 2);
+    EXPECT_EQ(invitee.get("number").get<double>(), 40);
 
     // The pictures are plain files of served/, in no archive and no manifest.
     EXPECT_FALSE(fs::exists(root / "out" / "served" / "data" / kNoticeFolder));

@@ -9,6 +9,7 @@
 
 #include "DataFixture.h"
 #include "data/player/UserParty.h"
+#include "data/save/Claims.h"
 #include "data/save/SaveFiles.h"
 #include "data/save/jsonConvert.h"
 #include "support/Files.h"
@@ -369,6 +370,45 @@ TEST_F(SaveFilesTest, AWriteThatFailsIsReportedAndLosesNothing) {
     global().localLoad_all_user_data();
     EXPECT_EQ(user().getUserCharacters().size(), 6u);
     EXPECT_EQ(user().getUserItems()[0]->getNumber(), 9);
+}
+
+// A claim is kept before the service is asked, and its grant lands with its
+// end: after a kill between the set's journal and its files the coins and the
+// end of the claim come together, never the coins with the claim still open.
+TEST_F(SaveFilesTest, AClaimEndsInTheSameSetAsItsGrant) {
+    makeProgress();
+    const Claim serial{Claims::newId(), "serial", {{"code", picojson::value("KOROKORO")}}};
+    const Claim present{Claims::newId(), "present", {}};
+    ASSERT_NE(serial.id, present.id);
+    ASSERT_TRUE(Claims::keep(serial));
+    ASSERT_TRUE(Claims::keep(present));
+    ASSERT_EQ(Claims::pending("serial").size(), 1u);
+    EXPECT_EQ(Claims::pending("serial")[0].args.at("code").get<std::string>(), "KOROKORO");
+    EXPECT_EQ(Claims::pending().size(), 2u);
+
+    user().addGoldCoin(30);
+    const std::string account = global().blockText(SaveBlock::ud);
+    ASSERT_TRUE(SaveFiles::writeJournal(
+        SaveFiles::Files{{"ud", account}, {SaveFiles::kClaimsName, Claims::textWithout(serial.id)}}));
+    // Killed here: the next start finishes the set.
+    ASSERT_TRUE(global().loadUserData());
+    EXPECT_EQ(blockFile("ud"), account);
+    EXPECT_FALSE(Claims::find(serial.id));
+    EXPECT_TRUE(Claims::find(present.id));
+
+    // Through the save layer, and a refusal that grants nothing.
+    ASSERT_TRUE(global().localSave_blocks({SaveBlock::ud}, present.id));
+    EXPECT_TRUE(Claims::pending().empty());
+    ASSERT_TRUE(Claims::keep(serial));
+    ASSERT_TRUE(Claims::drop(serial.id));
+    EXPECT_TRUE(Claims::pending().empty());
+
+    // A claims file that does not read is set aside, and new claims are kept.
+    writeRaw(SaveFiles::kClaimsName, "garbage");
+    EXPECT_TRUE(Claims::pending().empty());
+    EXPECT_TRUE(fs::exists(writable / "uclaims.damaged"));
+    ASSERT_TRUE(Claims::keep(serial));
+    EXPECT_EQ(Claims::pending().size(), 1u);
 }
 
 }  // namespace

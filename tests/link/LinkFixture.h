@@ -119,10 +119,16 @@ protected:
     void attachClient() {
         scene->addChild(Manager::getInstance());
         finished.clear();
-        client().setConnectFinishCallback([this](int request) {
-            finished.push_back(request);
-            answers.push_back(client().getSuccessData());
-        });
+        refused.clear();
+        client().setCallbacks(
+            [this](int request) {
+                finished.push_back(request);
+                answers.push_back(client().getSuccessData());
+            },
+            [this](int request) {
+                refused.push_back(request);
+                refusalCodes.push_back(client().getErrorStatus().code);
+            });
     }
 
     // Steps until `done` holds (at most `frames` frames), letting the
@@ -150,6 +156,20 @@ protected:
         if (!start()) return false;
         EXPECT_TRUE(client().getChildByTag(Manager::kDimLayerTag)) << "no busy overlay for request " << request;
         if (!finishes(request)) return false;
+        client().reset();
+        return true;
+    }
+
+    // `start` starts the request, which the service refuses: the refused
+    // callback runs once, the finish callback never, and no window opens.
+    bool isRefused(int request, const std::function<bool()>& start) {
+        const std::size_t finishedBefore = finished.size(), before = refused.size();
+        if (!start()) return false;
+        EXPECT_TRUE(client().getChildByTag(Manager::kDimLayerTag)) << "no busy overlay for request " << request;
+        if (!stepUntil([&] { return refused.size() > before; })) return false;
+        EXPECT_EQ(refused.back(), request);
+        EXPECT_EQ(finished.size(), finishedBefore) << "a refusal read as a success";
+        EXPECT_EQ(client().getErrorWindow(), nullptr);
         client().reset();
         return true;
     }
@@ -226,6 +246,8 @@ protected:
     hz::Scene* scene = nullptr;
     std::vector<int> finished;
     std::vector<std::string> answers;
+    std::vector<int> refused;               // requests the service refused, in order
+    std::vector<std::string> refusalCodes;  // their error codes
 };
 
 }  // namespace link_test

@@ -70,10 +70,11 @@ TEST_F(BridgeTest, TheExportedNativesHandOverWhatTheyAreGiven) {
         {"123456", "-1009", false}, {"-1001", "-1001", false}, {"500", "500", true}, {nullptr, "", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.seen);
-        // A search, so that a code outside both ranges finishes with an empty answer.
+        // A search, so that a code outside both ranges is a refusal the screen hears of.
         ASSERT_TRUE(client().connectSetup(Manager::search_serial_code));
         std::string seenInCallback = "none";
-        client().setConnectFinishCallback([&](int) { seenInCallback = client().getErrorStatus().code; });
+        client().setCallbacks([&](int) { seenInCallback = "finished"; },
+                              [&](int) { seenInCallback = client().getErrorStatus().code; });
         ZUZAzuvaveNotice::expect(client().getCall());
         // From a thread of Java's own, as the activity calls it.
         std::thread([&] {

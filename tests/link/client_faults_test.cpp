@@ -96,9 +96,11 @@ protected:
                  self->registerAccount();
                  JsonRow row =
                      self->firstRow(8, [] { return Manager::getInstance()->connect_search_serialCode("HIBA2026"); });
+                 // A claim, under the game's own request id as the screen sends it.
                  return std::function<bool()>([row] {
-                     return Manager::getInstance()->connect_save_serial_code(row.at("object_id"), "HIBA2026", 1, 0, 2,
-                                                                             500);
+                     return Manager::getInstance()->withRequestId("claim", [&] {
+                         return Manager::getInstance()->connect_save_serial_code(row.at("object_id"), "HIBA2026");
+                     });
                  });
              }},
             {10, "search_compaignID",
@@ -113,8 +115,10 @@ protected:
                  JsonRow row = self->firstRow(
                      10, [self] { return Manager::getInstance()->connect_search_campaignID(self->invite); });
                  return std::function<bool()>([self, row] {
-                     return Manager::getInstance()->connect_save_campaignID(row.at("object_id"), self->invite, 1,
-                                                                            row.at("user_data_id"));
+                     return Manager::getInstance()->withRequestId("claim", [&] {
+                         return Manager::getInstance()->connect_save_campaignID(row.at("object_id"), self->invite,
+                                                                                row.at("user_data_id"));
+                     });
                  });
              }},
             {12, "load_presentDatas",
@@ -157,8 +161,12 @@ protected:
         EXPECT_TRUE(finishes(c.request));
         drain();
         EXPECT_EQ(finished.size(), before + 1);
-        if (c.request == 11) {
-            EXPECT_EQ(answers.back(), R"({"campaign_cnt":1})");  // counted once
+        if (c.request == 9 || c.request == 11) {
+            // Carried out once: the retry got the first answer.
+            picojson::value answer;
+            ASSERT_TRUE(JsonParse::parseValue(answers.back(), answer));
+            EXPECT_EQ(answer.get(c.request == 9 ? "reward_number" : "campaign_cnt").get<double>(),
+                      c.request == 9 ? 500 : 1);
         }
         if (c.request == 0) {
             EXPECT_EQ(accountCount(), 1) << "the retry found the first try's account";
@@ -227,11 +235,16 @@ TEST_F(FaultsTest, AKillBetweenRequestAndAnswerLosesNothingAndGrantsNothingTwice
     Global::getInstance()->getUserParam()->setUserName("after the kill");
     ASSERT_TRUE(Global::getInstance()->localSave_user_datas());
     const std::string saved = Global::getInstance()->blockText(SaveBlock::ud);
+    // The invite goes as a claim does, under an id of the game's that outlives the kill.
+    auto redeem = [&] {
+        return client().withRequestId("kept-claim", [&] {
+            return client().connect_save_campaignID(row["object_id"], invite, row["user_data_id"]);
+        });
+    };
     for (int request : {3, 11}) {
         SCOPED_TRACE(request);
         service().injectFault(request == 3 ? "save_userData" : "save_campaignID", {Fault::Kind::LostAnswer}, 1);
-        ASSERT_TRUE(request == 3 ? client().connect_save_user_data()
-                                 : client().connect_save_campaignID(row["object_id"], invite, 1, row["user_data_id"]));
+        ASSERT_TRUE(request == 3 ? client().connect_save_user_data() : redeem());
         drain();
         // The game dies with the request done on the service and its answer
         // lost; the next start logs in and the player goes on.
@@ -242,10 +255,8 @@ TEST_F(FaultsTest, AKillBetweenRequestAndAnswerLosesNothingAndGrantsNothingTwice
             ASSERT_TRUE(runs(4, [&] { return client().connect_load_user_data(); }));
             EXPECT_EQ(Global::getInstance()->blockText(SaveBlock::ud), saved);
         } else {
-            ASSERT_TRUE(runs(11, [&] {
-                return client().connect_save_campaignID(row["object_id"], invite, 1, row["user_data_id"]);
-            }));
-            EXPECT_EQ(answers.back(), R"({"campaign_cnt":1})");
+            ASSERT_TRUE(runs(11, redeem));
+            EXPECT_NE(answers.back().find(R"("campaign_cnt":1)"), std::string::npos) << answers.back();
         }
     }
 }

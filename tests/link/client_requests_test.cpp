@@ -85,8 +85,7 @@ TEST_F(RequestsTest, ATransferBringsTheSaveAndRenewsTheCode) {
     EXPECT_TRUE(runs(1, [&] { return client().connect_user_login(); }));
 
     // The used-up code opens nothing any more: a refusal, not an outage.
-    EXPECT_TRUE(runs(6, [&] { return client().connect_search_user_status(id, code); }));
-    EXPECT_EQ(answers.back(), "");
+    EXPECT_TRUE(isRefused(6, [&] { return client().connect_search_user_status(id, code); }));
 }
 
 // Credentials the service refuses would be refused again: the login ends
@@ -95,14 +94,13 @@ TEST_F(RequestsTest, ARefusedLoginEndsAndIsNotRetried) {
     registerAccount();
     const std::string code = CredentialStore::get(CredentialStore::kPassword);
     ASSERT_TRUE(CredentialStore::set(CredentialStore::kPassword, "not-the-code"));
-    EXPECT_TRUE(runs(1, [&] { return client().connect_user_login(); }));
-    EXPECT_EQ(answers.back(), "");
+    EXPECT_TRUE(isRefused(1, [&] { return client().connect_user_login(); }));
     EXPECT_FALSE(client().connect_user_login());
     // Too many attempts for now: this run goes on, but the next try may log in.
     service().injectFault("login", {backend::Fault::Kind::TooMany}, 1);
     ASSERT_TRUE(CredentialStore::set(CredentialStore::kPassword, code));
-    EXPECT_TRUE(runs(1, [&] { return client().connect_user_login(); }));
-    EXPECT_EQ(answers.back(), "");
+    EXPECT_TRUE(isRefused(1, [&] { return client().connect_user_login(); }));
+    EXPECT_EQ(refusalCodes.back(), "429");
     EXPECT_TRUE(runs(1, [&] { return client().connect_user_login(); }));
     EXPECT_NE(answers.back(), "");
     // Down is not refused: that login waits behind the maintenance window.
@@ -128,18 +126,20 @@ TEST_F(RequestsTest, SearchesTellARefusalFromAnOutage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.request);
-        // Refused: the request finishes with an empty answer.
-        EXPECT_TRUE(runs(c.request, c.start));
-        EXPECT_EQ(answers.back(), "");
-        // Down: the maintenance window, and its retry finishes once.
+        // Refused: the screen is told, and nothing finishes.
+        EXPECT_TRUE(isRefused(c.request, c.start));
+        // Down: the maintenance window, and its retry is refused once, as
+        // the first try was.
         service().setMaintenance(true);
         ASSERT_TRUE(c.start());
         EXPECT_TRUE(showsError(Manager::kMaintenanceText));
         service().setMaintenance(false);
-        const std::size_t before = finished.size();
+        const std::size_t before = refused.size(), finishedBefore = finished.size();
         pressErrorButton();
-        EXPECT_TRUE(finishes(c.request));
-        EXPECT_EQ(finished.size(), before + 1);
+        EXPECT_TRUE(stepUntil([&] { return refused.size() > before; }));
+        drain();
+        EXPECT_EQ(refused.size(), before + 1);
+        EXPECT_EQ(finished.size(), finishedBefore);
         client().reset();
     }
 }
@@ -157,9 +157,8 @@ TEST_F(RequestsTest, SerialCodesInvitesAndPresentsRunThroughTheService) {
     auto rows = JsonParse::serialDatas_jsonParser(answers.back());
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0]["available"], "1");
-    ASSERT_TRUE(
-        runs(9, [&] { return client().connect_save_serial_code(rows[0]["object_id"], "HIBA2026", 1, 0, 2, 500); }));
-    EXPECT_GE(answers.back().size(), 3u);
+    ASSERT_TRUE(runs(9, [&] { return client().connect_save_serial_code(rows[0]["object_id"], "HIBA2026"); }));
+    EXPECT_EQ(json(answers.back()).get("reward_number").get<double>(), 500);
     ASSERT_TRUE(runs(8, [&] { return client().connect_search_serialCode("HIBA2026"); }));
     EXPECT_EQ(JsonParse::serialDatas_jsonParser(answers.back())[0]["available"], "0");
 
@@ -168,14 +167,11 @@ TEST_F(RequestsTest, SerialCodesInvitesAndPresentsRunThroughTheService) {
     auto invites = JsonParse::campaignDatas_jsonParser(answers.back());
     ASSERT_EQ(invites.size(), 1u);
     EXPECT_EQ(invites[0].count("owner_id"), 0u);
-    ASSERT_TRUE(runs(13, [&] {
-        return client().connect_savePresentData("", invites[0]["user_data_id"], 1, 0, 30, false,
-                                                "招待キャンペーン1人目報酬");
-    }));
     ASSERT_TRUE(runs(11, [&] {
-        return client().connect_save_campaignID(invites[0]["object_id"], owner, 1, invites[0]["user_data_id"]);
+        return client().connect_save_campaignID(invites[0]["object_id"], owner, invites[0]["user_data_id"]);
     }));
     EXPECT_EQ(json(answers.back()).get("campaign_cnt").get<double>(), 1);
+    EXPECT_EQ(json(answers.back()).get("reward_number").get<double>(), 30);
 
     // The owner finds the reward in the box and claims it once.
     useDevice("a");
@@ -209,14 +205,12 @@ TEST_F(RequestsTest, ASecondAccountCannotReachTheFirstOnesData) {
         {12, [&] { return client().connect_load_presentDatas(); }},
         {15, [&] { return client().connect_create_campaignID(); }},
     };
-    // Each is refused for good: it ends with an empty answer, no window that
-    // would retry it for ever, and the game goes on with its local data.
+    // Each is refused for good: the screen is told, no window would retry it
+    // for ever, and the game goes on with its local data.
     const std::string ownSave = Global::getInstance()->blockText(SaveBlock::ud);
     for (const auto& [request, start] : attempts) {
         SCOPED_TRACE(request);
-        EXPECT_TRUE(runs(request, start));
-        EXPECT_EQ(answers.back(), "");
-        EXPECT_EQ(client().getErrorWindow(), nullptr);
+        EXPECT_TRUE(isRefused(request, start));
         EXPECT_EQ(Global::getInstance()->blockText(SaveBlock::ud), ownSave) << "nothing of the first account";
         restart();
     }
@@ -228,9 +222,8 @@ TEST_F(RequestsTest, ASecondAccountCannotReachTheFirstOnesData) {
 TEST_F(RequestsTest, ARequestWithoutASessionEndsAndTheNextLoginSavesAgain) {
     registerAccount();
     forgetSession();
-    EXPECT_TRUE(runs(3, [&] { return client().connect_save_user_data(); }));
-    EXPECT_EQ(answers.back(), "");
-    EXPECT_EQ(client().getErrorWindow(), nullptr);
+    EXPECT_TRUE(isRefused(3, [&] { return client().connect_save_user_data(); }));
+    EXPECT_EQ(refusalCodes.back(), "401");
     ASSERT_TRUE(runs(1, [&] { return client().connect_user_login(); }));
     EXPECT_TRUE(runs(3, [&] { return client().connect_save_user_data(); }));
     EXPECT_NE(answers.back(), "");

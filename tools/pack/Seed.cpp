@@ -382,7 +382,8 @@ std::optional<picojson::value> readInviteCampaign(const fs::path& content, const
     const fs::path file = content / kSourceFolder / "invite_campaign.json";
     return readObject(file, faults, [&](const picojson::value& root) {
         const Node node =
-            entryOf(root, file.string(), {"max_uses", "reward", "milestone_every", "milestone_reward", "message"});
+            entryOf(root, file.string(),
+                    {"max_uses", "reward", "milestone_every", "milestone_reward", "invitee_reward", "message"});
         const std::string message = lineOf(node, "message");
         // The service puts the use's number for the first "%d"; any other
         // '%' would reach the player as it is.
@@ -394,6 +395,7 @@ std::optional<picojson::value> readInviteCampaign(const fs::path& content, const
                              {"reward", rewardJson(rewardIn(node, root, "reward", masters))},
                              {"milestone_every", number(node.integer("milestone_every", 1, 1000000))},
                              {"milestone_reward", rewardJson(rewardIn(node, root, "milestone_reward", masters))},
+                             {"invitee_reward", rewardJson(rewardIn(node, root, "invitee_reward", masters))},
                              {"message", text(message)}});
     });
 }

@@ -50,7 +50,8 @@ bool GameNoticeManager::init(Callback finish) {
 
 bool GameNoticeManager::connect() {
     ZUZAzuvaveManager* client = ZUZAzuvaveManager::getInstance();
-    client->setConnectFinishCallback([this](int) { onNotices(); });
+    // Refused, the board has no notices to show.
+    client->setCallbacks([this](int) { onNotices(); }, [this](int) { onNotices(); });
     client->connect_load_notice_datas();
     return true;
 }
@@ -70,6 +71,7 @@ void GameNoticeManager::onNotices() {
                 hz::log("notices", "a notice picture not on the service's host is skipped");
         }
     }
+    client->clearCallbacks();
     hz::Handle<GameNoticeManager> self(this);
     client->reset([self] { self->showNextOrFinish(); });
 }

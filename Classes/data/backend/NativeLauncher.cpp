@@ -236,10 +236,8 @@ bool NativeLauncher::connect_search_serial_code(const Text& code) {
     return callStatic("search_serialCode", kTextArg, code);
 }
 
-bool NativeLauncher::connect_save_serial_code(const Text& objectId, const Text& serialKey, int serialType, int itemId,
-                                              int rewardType, int number) {
-    return callStatic("save_serialCode", "(Ljava/lang/String;Ljava/lang/String;IIII)V", objectId, serialKey, serialType,
-                      itemId, rewardType, number);
+bool NativeLauncher::connect_save_serial_code(const Text& objectId, const Text& serialKey) {
+    return callStatic("save_serialCode", "(Ljava/lang/String;Ljava/lang/String;)V", objectId, serialKey);
 }
 
 bool NativeLauncher::connect_create_campaignID(const Text& dataObjectId) {
@@ -250,10 +248,9 @@ bool NativeLauncher::connect_search_campaignID(const Text& inviteId) {
     return callStatic("search_compaignID", kTextArg, inviteId);
 }
 
-bool NativeLauncher::connect_save_campaignID(const Text& objectId, const Text& campaignId, int count,
-                                             const Text& userDataId) {
-    return callStatic("save_campaignID", "(Ljava/lang/String;Ljava/lang/String;ILjava/lang/String;)V", objectId,
-                      campaignId, count, userDataId);
+bool NativeLauncher::connect_save_campaignID(const Text& objectId, const Text& campaignId, const Text& userDataId) {
+    return callStatic("save_campaignID", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V", objectId,
+                      campaignId, userDataId);
 }
 
 bool NativeLauncher::connect_load_present_datas(const Text& dataObjectId) {
@@ -267,6 +264,10 @@ bool NativeLauncher::connect_save_present_data(const Text& objectId, const Text&
 }
 
 bool NativeLauncher::connect_load_appState(const Text& appKey) { return callStatic("load_appState", kTextArg, appKey); }
+
+bool NativeLauncher::useRequestId(const std::string& id) { return callStatic("useRequestId", kTextArg, id); }
+
+bool NativeLauncher::forgetSession() { return callStatic("forget", "()V"); }
 
 // ---- NativeActionResult ----------------------------------------------------
 

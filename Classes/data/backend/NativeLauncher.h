@@ -79,16 +79,20 @@ public:
     static bool connect_update_userStatus(const Text& dataObjectId, bool extend, const Text& expiry,
                                           const Text& inviteId);
     static bool connect_search_serial_code(const Text& code);
-    static bool connect_save_serial_code(const Text& objectId, const Text& serialKey, int serialType, int itemId,
-                                         int rewardType, int number);
+    static bool connect_save_serial_code(const Text& objectId, const Text& serialKey);
     static bool connect_create_campaignID(const Text& dataObjectId);
     static bool connect_search_campaignID(const Text& inviteId);
-    static bool connect_save_campaignID(const Text& objectId, const Text& campaignId, int count,
-                                        const Text& userDataId);
+    static bool connect_save_campaignID(const Text& objectId, const Text& campaignId, const Text& userDataId);
     static bool connect_load_present_datas(const Text& dataObjectId);
     static bool connect_save_present_data(const Text& objectId, const Text& userDataId, int itemType, int itemId,
                                           int number, bool received, const Text& message);
     static bool connect_load_appState(const Text& appKey);
+
+    // The request id that the next request goes with (empty: the activity's own).
+    static bool useRequestId(const std::string& id);
+    // Drops the activity's session (and its retry ids in memory), as a new
+    // start does: until the next login nothing goes as the last account.
+    static bool forgetSession();
 
     // Calls any static void method of the activity (used by the calls above,
     // and by the platform to configure the activity).

@@ -14,6 +14,7 @@
 #include "data/backend/NativeLauncher.h"
 #include "data/backend/ZUZAzuvaveNotice.h"
 #include "data/master/AppStateDatas.h"
+#include "data/master/JsonParse.h"
 #include "data/save/Global.h"
 #include "files/KeyValueStore.h"
 #include "scene/Director.h"
@@ -96,14 +97,24 @@ const std::array<Shape, 16>& shapes() {
           {"serial_key", Kind::Text},
           {"object_id", Kind::Text},
           {"serial_type", Kind::Number}}},
-        /* 9 */ {false, {{"ok", Kind::Number}}},
+        /* 9 */
+        {false,
+         {{"serial_type", Kind::Number},
+          {"reward_type", Kind::Number},
+          {"reward_item_id", Kind::Number},
+          {"reward_number", Kind::Number}}},
         /* 10 */
         {true,
          {{"campaign_id", Kind::Text},
           {"campaign_cnt", Kind::Number},
           {"object_id", Kind::Text},
           {"user_data_id", Kind::Text}}},
-        /* 11 */ {false, {{"campaign_cnt", Kind::Number}}},
+        /* 11 */
+        {false,
+         {{"campaign_cnt", Kind::Number},
+          {"reward_type", Kind::Number},
+          {"reward_item_id", Kind::Number},
+          {"reward_number", Kind::Number}}},
         /* 12 */
         {true,
          {{"object_id", Kind::Text},
@@ -155,13 +166,7 @@ bool fits(const picojson::value& value, const std::vector<Member>& members) {
 std::optional<picojson::value> parseAnswer(int request, const std::string& text) {
     if (request < 0 || request >= int(shapes().size())) return std::nullopt;
     picojson::value value;
-    std::string error;
-    try {
-        error = picojson::parse(value, text);
-    } catch (const std::exception&) {
-        return std::nullopt;  // a number out of range
-    }
-    if (!error.empty()) return std::nullopt;
+    if (!JsonParse::parseValue(text, value)) return std::nullopt;
     const Shape& shape = shapes()[std::size_t(request)];
     if (shape.list) {
         if (!value.is<picojson::array>()) return std::nullopt;
@@ -240,6 +245,7 @@ bool ZUZAzuvaveManager::connectSetup(int request) {
     _savedArguments.clear();
     _call = ++gCalls;
     _answered = false;
+    _requestId = std::exchange(_nextRequestId, {});
     if (!getChildByTag(kDimLayerTag)) addChild(hz::ColorLayer::create(hz::Color4B(0, 0, 0, 128)), 0, kDimLayerTag);
     if (!_messageWindow) createMessageWindow(kBusyText, false, nullptr);
     if (!_indicator) {
@@ -321,6 +327,9 @@ void ZUZAzuvaveManager::selectHandlers(int request) {
 
 bool ZUZAzuvaveManager::send(const std::function<bool()>& call) {
     ZUZAzuvaveNotice::expect(_call);
+    // The id goes with the call that follows, on the same thread; an empty one
+    // lets the activity pick its own.
+    NativeLauncher::useRequestId(_requestId);
     if (!call()) ZUZAzuvaveNotice::withdraw(_call, "-1001");
     return true;
 }
@@ -360,10 +369,41 @@ void ZUZAzuvaveManager::connectFinish() {
     }
 }
 
+bool ZUZAzuvaveManager::withRequestId(std::string id, const std::function<bool()>& start) {
+    _nextRequestId = std::move(id);
+    const bool started = start();
+    _nextRequestId.clear();  // never left for a later request
+    return started;
+}
+
+std::string ZUZAzuvaveManager::refusalText(const std::string& otherwise) const {
+    const int code = hz::textToInt(_errorStatus.code);
+    if (code == kTooManyAttempts) return kTooManyTriesText;
+    if (code == 401) return kSignedOutText;
+    return otherwise;
+}
+
+void ZUZAzuvaveManager::connectRefused() {
+    _isConnectFinish = true;
+    _successHandler = nullptr;
+    _failureHandler = nullptr;
+    _successData.clear();
+    hz::log("backend", "the service refused request {} ({})", _request, _errorStatus.code);
+    if (_connectRefusedCallback) {
+        ConnectRefusedCallback callback = _connectRefusedCallback;
+        callback(_request);
+    } else {
+        // Nobody listens for it: no overlay may stay up for ever.
+        reset();
+    }
+    if (_isConnectFinish) _errorStatus.reset();
+}
+
 void ZUZAzuvaveManager::endRequestState() {
     _isConnect = false;
     _isConnectFinish = true;
     _request = -1;
+    _requestId.clear();
     _successHandler = nullptr;
     _failureHandler = nullptr;
     _errorStatus.reset();
@@ -440,6 +480,7 @@ void ZUZAzuvaveManager::retry() {
     }
     showBusy(true);
     const std::vector<hz::Value> saved = _savedArguments;
+    _nextRequestId = _requestId;  // a retry is the same call
     auto text = [&](std::size_t i) { return i < saved.size() ? saved[i].asString() : std::string(); };
     auto integer = [&](std::size_t i) { return i < saved.size() ? saved[i].asInt() : 0; };
     auto flag = [&](std::size_t i) { return i < saved.size() && saved[i].asBool(); };
@@ -473,13 +514,13 @@ void ZUZAzuvaveManager::retry() {
             started = connect_search_serialCode(text(0));
             break;
         case save_serial_code:
-            started = connect_save_serial_code(text(0), text(1), integer(2), integer(3), integer(4), integer(5));
+            started = connect_save_serial_code(text(0), text(1));
             break;
         case search_campaign_id:
             started = connect_search_campaignID(text(0));
             break;
         case save_campaign_id:
-            started = connect_save_campaignID(text(0), text(1), integer(2), text(3));
+            started = connect_save_campaignID(text(0), text(1), text(2));
             break;
         case load_present_datas:
             started = connect_load_presentDatas();
@@ -496,9 +537,13 @@ void ZUZAzuvaveManager::retry() {
         default:
             break;
     }
+    _nextRequestId.clear();
     if (!started) {
+        // Its arguments no longer hold (a block that cannot be read, say): the
+        // screen hears of it as of a refusal.
         hz::log("backend", "request {} could not be sent again", _request);
-        close();
+        _errorStatus = {"", "not sent again", "-1"};
+        connectRefused();
     }
 }
 
@@ -577,13 +622,7 @@ void ZUZAzuvaveManager::cSuccess_search_user_status() {
 
 void ZUZAzuvaveManager::cSuccess_save_user_data() {
     picojson::value value;
-    std::string error;
-    try {
-        error = picojson::parse(value, _successData);
-    } catch (const std::exception&) {
-        error = "a number out of range";
-    }
-    if (error.empty() && value.is<picojson::object>()) {
+    if (JsonParse::parseValue(_successData, value) && value.is<picojson::object>()) {
         const picojson::object& object = value.get<picojson::object>();
         if (auto state = object.find("app_state"); state != object.end()) {
             std::string text =
@@ -663,8 +702,7 @@ void ZUZAzuvaveManager::cFail_user_login() {
         hz::log("backend", "the service refused this device's login; playing on with the local data");
         gRefusedLogin = _savedArguments[0].asString() + '\n' + _savedArguments[1].asString();
     }
-    _successData.clear();
-    connectFinish();
+    connectRefused();
 }
 
 void ZUZAzuvaveManager::failWithCode(Refusal refusal) {
@@ -672,19 +710,15 @@ void ZUZAzuvaveManager::failWithCode(Refusal refusal) {
     if (failAsOutage(code)) return;
     switch (refusal) {
         case Refusal::Finish:
-            // The service refused what was typed: the screen sees an empty answer.
-            _successData.clear();
-            return connectFinish();
+            // The service refused what was typed (too many tries included).
+            return connectRefused();
         case Refusal::Retry:
             return open_errorWindow(kCommunicationFailureText);
         case Refusal::GoOn:
             if (code == kTooManyAttempts) return open_errorWindow(kCommunicationFailureText);
             // A retry of the same request would be refused again (no session,
             // not the player's data, used up): a window would never let go.
-            hz::log("backend", "the service refused request {} ({}); playing on with the local data", _request,
-                    _errorStatus.code);
-            _successData.clear();
-            return connectFinish();
+            return connectRefused();
     }
 }
 
@@ -778,15 +812,12 @@ bool ZUZAzuvaveManager::connect_search_serialCode(const std::string& code) {
     return send([this] { return NativeLauncher::connect_search_serial_code(_savedArguments[0].asString()); });
 }
 
-bool ZUZAzuvaveManager::connect_save_serial_code(const std::string& objectId, const std::string& serialKey,
-                                                 int serialType, int itemId, int rewardType, int number) {
+bool ZUZAzuvaveManager::connect_save_serial_code(const std::string& objectId, const std::string& serialKey) {
     if (objectId.empty() || serialKey.empty()) return false;
     if (!connectSetup(save_serial_code)) return false;
-    _savedArguments = {objectId, serialKey, serialType, itemId, rewardType, number};
+    _savedArguments = {objectId, serialKey};
     return send([this] {
-        const auto& a = _savedArguments;
-        return NativeLauncher::connect_save_serial_code(a[0].asString(), a[1].asString(), a[2].asInt(), a[3].asInt(),
-                                                        a[4].asInt(), a[5].asInt());
+        return NativeLauncher::connect_save_serial_code(_savedArguments[0].asString(), _savedArguments[1].asString());
     });
 }
 
@@ -797,14 +828,14 @@ bool ZUZAzuvaveManager::connect_search_campaignID(const std::string& inviteId) {
     return send([this] { return NativeLauncher::connect_search_campaignID(_savedArguments[0].asString()); });
 }
 
-bool ZUZAzuvaveManager::connect_save_campaignID(const std::string& objectId, const std::string& campaignId, int count,
+bool ZUZAzuvaveManager::connect_save_campaignID(const std::string& objectId, const std::string& campaignId,
                                                 const std::string& userDataId) {
-    if (campaignId.empty()) return false;
+    if (objectId.empty() || campaignId.empty() || userDataId.empty()) return false;
     if (!connectSetup(save_campaign_id)) return false;
-    _savedArguments = {objectId, campaignId, count, userDataId};
+    _savedArguments = {objectId, campaignId, userDataId};
     return send([this] {
         const auto& a = _savedArguments;
-        return NativeLauncher::connect_save_campaignID(a[0].asString(), a[1].asString(), a[2].asInt(), a[3].asString());
+        return NativeLauncher::connect_save_campaignID(a[0].asString(), a[1].asString(), a[2].asString());
     });
 }
 

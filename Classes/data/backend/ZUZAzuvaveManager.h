@@ -63,6 +63,7 @@ public:
     };
 
     using ConnectFinishCallback = std::function<void(int request)>;
+    using ConnectRefusedCallback = std::function<void(int request)>;
 
     static constexpr int kOverlayOrder = 1100000;
     static constexpr int kDimLayerTag = 9899;
@@ -72,6 +73,13 @@ public:
         "緊急メンテナンス中です。\nしばらくお待ちください。\nご迷惑をおかけして\n申し訳ありません。";
     static constexpr const char* kCommunicationFailureText =
         "通信に失敗しました。\n電波の良い所で\nリトライしてください。";
+    // What a screen says of a refusal for too many tries (429) ...
+    static constexpr const char* kTooManyTriesText =
+        "入力の回数が多すぎます。\nしばらく時間をおいてから\nもう一度お試しください。";
+    // ... and of one for want of a session (401): the service no longer knows
+    // this device as the account's (another device took it over, say).
+    static constexpr const char* kSignedOutText =
+        "サーバーとの接続が\n切れています。\nゲームを起動し直して\nください。";
 
     // The account keys of the key-value store (the user id and the password
     // are in CredentialStore).
@@ -94,9 +102,22 @@ public:
     virtual ZUZAM_ERROR_STATUS getErrorStatus() const { return _errorStatus; }
     virtual void setErrorStatus(const ZUZAM_ERROR_STATUS& status) { _errorStatus = status; }
     virtual const ConnectFinishCallback& getConnectFinishCallback() const { return _connectFinishCallback; }
+    // Setting the finish callback alone clears the refused one, so that none
+    // is left over from another screen.
     virtual void setConnectFinishCallback(ConnectFinishCallback callback) {
         _connectFinishCallback = std::move(callback);
+        _connectRefusedCallback = nullptr;
     }
+    virtual const ConnectRefusedCallback& getConnectRefusedCallback() const { return _connectRefusedCallback; }
+    virtual void setConnectRefusedCallback(ConnectRefusedCallback callback) {
+        _connectRefusedCallback = std::move(callback);
+    }
+    // Both callbacks at once, as a screen that sends requests sets and clears them.
+    void setCallbacks(ConnectFinishCallback finished, ConnectRefusedCallback refused) {
+        _connectFinishCallback = std::move(finished);
+        _connectRefusedCallback = std::move(refused);
+    }
+    void clearCallbacks() { setCallbacks(nullptr, nullptr); }
     virtual bool getIsOpenSerial() const { return _isOpenSerial; }
     virtual void setIsOpenSerial(bool open) { _isOpenSerial = open; }
     virtual const std::string& getNewDateTime() const { return _newDateTime; }
@@ -111,6 +132,19 @@ public:
     void setErrorStatus(const std::string& code, const std::string& message, const std::string& detail);
     // Marks the client idle and runs the connect-finish callback.
     void connectFinish();
+    // Marks the client idle and runs the connect-refused callback (or, with
+    // none, takes the overlay down).
+    void connectRefused();
+    // Runs `start` (one of the requests below) so that the request it starts
+    // goes under `id`, also on its retries: a claim's request id (see Claims),
+    // kept on the device so that the claim is sent again under the same id
+    // after a restart. Other requests let the activity pick a fresh id.
+    // Answers what `start` answers.
+    bool withRequestId(std::string id, const std::function<bool()>& start);
+    const std::string& getRequestId() const { return _requestId; }
+    // Inside the refused callback: what the player is told of the refusal,
+    // `otherwise` unless it is one of too many tries or of no session.
+    std::string refusalText(const std::string& otherwise) const;
     // Ends the request state; the dim layer and spinner go at once and the
     // "通信中" window closes, then `followUp` runs.
     void reset(std::function<void()> followUp = nullptr);
@@ -142,10 +176,11 @@ public:
     bool connect_search_user_status(const std::string& id, const std::string& password);
     bool connect_update_user_status(bool extend);
     bool connect_search_serialCode(const std::string& code);
-    bool connect_save_serial_code(const std::string& objectId, const std::string& serialKey, int serialType, int itemId,
-                                  int rewardType, int number);
+    // The code as the player typed it, with the object id its search found.
+    bool connect_save_serial_code(const std::string& objectId, const std::string& serialKey);
     bool connect_search_campaignID(const std::string& inviteId);
-    bool connect_save_campaignID(const std::string& objectId, const std::string& campaignId, int count,
+    // The invite's three ids as its search gave them; the service counts the use.
+    bool connect_save_campaignID(const std::string& objectId, const std::string& campaignId,
                                  const std::string& userDataId);
     bool connect_load_presentDatas();
     bool connect_savePresentData(const std::string& objectId, const std::string& userDataId, int itemType, int itemId,
@@ -209,10 +244,10 @@ private:
     void cFail_create_campaign_id() { failWithCode(Refusal::GoOn); }
     // What a refusal (any other code) does:
     enum class Refusal {
-        Finish,  // a search: the screen sees an empty answer and tells the player
+        Finish,  // a search: the screen is told of the refusal and tells the player
         Retry,   // the failure window and its retry
-        GoOn,    // refused for good: the request ends with an empty answer and the
-                 // game goes on with its local data; a busy service (429) is retried
+        GoOn,    // refused for good: the screen is told and goes on with its
+                 // local data; a busy service (429) is retried
     };
     // Answers true when the failure was handled as an outage or a lost answer.
     bool failAsOutage(int code);
@@ -226,6 +261,9 @@ private:
     Handler _successHandler = nullptr;
     Handler _failureHandler = nullptr;
     ConnectFinishCallback _connectFinishCallback;
+    ConnectRefusedCallback _connectRefusedCallback;
+    std::string _nextRequestId;  // for the next request started
+    std::string _requestId;      // of the running request
     hz::Handle<Indicator> _indicator;
     hz::Handle<NoticeWindow> _messageWindow;
     hz::Handle<NoticeWindow> _errorWindow;

@@ -10,6 +10,7 @@
 #include "core/Clock.h"
 #include "core/Log.h"
 #include "data/master/JsonParse.h"
+#include "data/save/Claims.h"
 #include "data/save/jsonConvert.h"
 #include "files/FileUtils.h"
 #include "files/KeyValueStore.h"
@@ -272,8 +273,8 @@ std::optional<std::string> Global::blockTextForBackend(SaveBlock block) const {
     return blockText(block);
 }
 
-bool Global::saveSet(std::span<const SaveBlock> blocks) {
-    SaveFiles::Blocks texts;
+bool Global::saveSet(std::span<const SaveBlock> blocks, std::optional<std::string_view> endsClaim) {
+    SaveFiles::Files texts;
     for (SaveBlock block : blocks) {
         if (!isBlockWritable(block)) {
             hz::log("save", "\"{}\" is not written: its file {}; nothing of its set was written", fileName(block),
@@ -284,8 +285,9 @@ bool Global::saveSet(std::span<const SaveBlock> blocks) {
             hz::log("save", "there is no party to write; nothing of its set was written");
             return false;
         }
-        texts.emplace_back(block, blockText(block));
+        texts.emplace_back(fileName(block), blockText(block));
     }
+    if (endsClaim) texts.emplace_back(SaveFiles::kClaimsName, Claims::textWithout(*endsClaim));
     if (!SaveFiles::commit(texts)) return false;
     for (SaveBlock block : blocks) setState(block, BlockState::Loaded);
     return true;
@@ -293,6 +295,10 @@ bool Global::saveSet(std::span<const SaveBlock> blocks) {
 
 bool Global::localSave_blocks(std::initializer_list<SaveBlock> blocks) {
     return saveSet(std::span<const SaveBlock>(blocks.begin(), blocks.size()));
+}
+
+bool Global::localSave_blocks(std::initializer_list<SaveBlock> blocks, std::string_view endsClaim) {
+    return saveSet(std::span<const SaveBlock>(blocks.begin(), blocks.size()), endsClaim);
 }
 
 bool Global::localSave_user_datas() { return localSave_blocks({SaveBlock::ud}); }

@@ -136,6 +136,9 @@ public:
     // The blocks of one change as one set: after a kill, all new or all old.
     // False, with nothing written, when any of them may not be written.
     bool localSave_blocks(std::initializer_list<SaveBlock> blocks);
+    // The same set ending the claim `endsClaim` (see Claims): the grant of
+    // its answer, landing with the claim's end or not at all.
+    bool localSave_blocks(std::initializer_list<SaveBlock> blocks, std::string_view endsClaim);
     // Every block but "ud", as one set.
     bool localSave_all_user_data();
 
@@ -178,7 +181,7 @@ public:
 private:
     Global();
     static std::size_t index(SaveBlock block) { return static_cast<std::size_t>(block); }
-    bool saveSet(std::span<const SaveBlock> blocks);
+    bool saveSet(std::span<const SaveBlock> blocks, std::optional<std::string_view> endsClaim = std::nullopt);
     void setAsideDamaged(SaveBlock block);
     void setState(SaveBlock block, BlockState state) { mBlockStates[index(block)] = state; }
     // Reads a block's file: its text when it was read, nothing when it is

@@ -14,16 +14,27 @@ namespace {
 
 std::string pathOf(std::string_view name) { return hz::FileUtils::get().getWritablePath() + std::string(name); }
 
-// The blocks of a journal text; false when it is not a set of known blocks.
-bool parseJournal(const std::string& text, SaveFiles::Blocks& blocks) {
+// Whether a set may name the file: a block's, or the claims file.
+bool isSetFile(std::string_view name) {
+    SaveBlock block;
+    return saveBlockNamed(name, block) || name == SaveFiles::kClaimsName;
+}
+
+// The files of a journal text; false when it is not a set of known files.
+bool parseJournal(const std::string& text, SaveFiles::Files& files) {
     picojson::value root;
     if (!JsonParse::parseValue(text, root) || !root.is<picojson::object>()) return false;
     for (const auto& [name, value] : root.get<picojson::object>()) {
-        SaveBlock block;
-        if (!saveBlockNamed(name, block) || !value.is<std::string>()) return false;
-        blocks.emplace_back(block, value.get<std::string>());
+        if (!isSetFile(name) || !value.is<std::string>()) return false;
+        files.emplace_back(name, value.get<std::string>());
     }
-    return !blocks.empty();
+    return !files.empty();
+}
+
+SaveFiles::Files filesOf(const SaveFiles::Blocks& blocks) {
+    SaveFiles::Files files;
+    for (const auto& [block, text] : blocks) files.emplace_back(saveFileName(block), text);
+    return files;
 }
 
 }  // namespace
@@ -88,9 +99,28 @@ bool SaveFiles::write(std::string_view name, std::string_view text) {
     return true;
 }
 
-bool SaveFiles::writeJournal(const Blocks& blocks) {
+std::string SaveFiles::setAside(std::string_view name) {
+    const std::string base = std::string(name) + ".damaged";
+    std::error_code error;
+    for (int n = 1; n < 1000; ++n) {
+        std::string aside = n == 1 ? base : base + "." + std::to_string(n);
+        if (std::filesystem::exists(pathOf(aside), error)) continue;
+        std::filesystem::rename(pathOf(name), pathOf(aside), error);
+        if (error) break;
+        return aside;
+    }
+    hz::log("save", "the damaged file {} could not be set aside", name);
+    return {};
+}
+
+bool SaveFiles::writeJournal(const Blocks& blocks) { return writeJournal(filesOf(blocks)); }
+
+bool SaveFiles::writeJournal(const Files& files) {
     picojson::object set;
-    for (const auto& [block, text] : blocks) set[saveFileName(block)] = picojson::value(text);
+    for (const auto& [name, text] : files) {
+        if (!isSetFile(name)) return false;
+        set[name] = picojson::value(text);
+    }
     return write(kJournalName, picojson::value(std::move(set)).serialize());
 }
 
@@ -103,22 +133,24 @@ bool SaveFiles::finishJournal() {
     Read journal = read(kJournalName);
     if (journal.status == Status::Absent || (journal.status == Status::Read && journal.text.empty())) return true;
     if (journal.status == Status::Unreadable) return false;
-    Blocks blocks;
-    if (!parseJournal(journal.text, blocks)) {
+    Files files;
+    if (!parseJournal(journal.text, files)) {
         hz::log("save", "discarded a save journal that does not read as a set of blocks");
         return write(kJournalName, "");
     }
-    for (const auto& [block, text] : blocks)
-        if (!write(saveFileName(block), text)) return false;
+    for (const auto& [name, text] : files)
+        if (!write(name, text)) return false;
     return write(kJournalName, "");
 }
 
-bool SaveFiles::commit(const Blocks& blocks) {
-    if (blocks.empty()) return true;
+bool SaveFiles::commit(const Blocks& blocks) { return commit(filesOf(blocks)); }
+
+bool SaveFiles::commit(const Files& files) {
+    if (files.empty()) return true;
     if (!finishJournal()) {
         hz::log("save", "an earlier set of save blocks could not be finished; nothing new was written");
         return false;
     }
-    if (blocks.size() == 1) return write(saveFileName(blocks.front().first), blocks.front().second);
-    return writeJournal(blocks) && finishJournal();
+    if (files.size() == 1) return isSetFile(files.front().first) && write(files.front().first, files.front().second);
+    return writeJournal(files) && finishJournal();
 }

@@ -7,6 +7,8 @@
 #include "data/backend/ZUZAzuvaveManager.h"
 #include "data/master/CampaignDatas.h"
 #include "data/master/JsonParse.h"
+#include "data/player/InviteClaim.h"
+#include "data/player/ServiceReward.h"
 #include "data/player/UserParameter.h"
 #include "data/save/Global.h"
 #include "files/KeyValueStore.h"
@@ -23,11 +25,7 @@ constexpr hz::Rect kTwitter{759, 320, 80, 80}, kFacebook{680, 320, 80, 80}, kCop
     kDecide{800, 248, 152, 72};
 enum Tag { kTwitterTag = 0, kFacebookTag = 1, kCopyTag = 2, kDecideTag = 3 };
 constexpr int kMenuOrder = 800000;
-constexpr std::size_t kShortestId = 4;      // bytes
-constexpr std::size_t kShortestAnswer = 3;  // an answer of 2 bytes or less lists nothing
-constexpr int kCardEvery = 10;              // the owner's reward is card 201 every tenth use
-constexpr int kRewardCard = 201;
-constexpr int kOwnerGold = 30;
+constexpr std::size_t kShortestId = 4;  // bytes
 constexpr const char* kShareHead =
     "『ヒバリ坂』が、シンプル操作でハマれるランゲームになって登場！自分だけのオリジナルチームを作って1位を目指そう！！"
     "\n"
@@ -105,7 +103,7 @@ bool CampaignScene::init(Callback closeCallback) {
 
 CampaignScene::~CampaignScene() {
     if (_inputBox) _inputBox->setDelegate(nullptr);
-    if (_listening) backend().setConnectFinishCallback(nullptr);
+    if (_listening) backend().clearCallbacks();
 }
 
 std::string CampaignScene::twitterText() const {
@@ -122,8 +120,9 @@ bool CampaignScene::busy() const { return _messageWindow || backend().getIsConne
 
 void CampaignScene::listen(bool on) {
     _listening = on;
-    backend().setConnectFinishCallback(
-        on ? ZUZAzuvaveManager::ConnectFinishCallback([this](int request) { onRequestFinished(request); }) : nullptr);
+    if (!on) return backend().clearCallbacks();
+    backend().setCallbacks([this](int request) { onRequestFinished(request); },
+                           [this](int request) { onRequestRefused(request); });
 }
 
 void CampaignScene::decide() {
@@ -132,60 +131,77 @@ void CampaignScene::decide() {
     if (typed.size() < kShortestId) return;
     playYesSound();
     _inputBox->setEnabled(false);
-    if (user().getInviteCnt() >= 1) return openMsgWindow(kOnceText);
+    // Entered already, or entered and still to be granted after a restart.
+    if (user().getInviteCnt() >= 1 || !Claims::pending(InviteClaim::kKind).empty()) return openMsgWindow(kOnceText);
     if (typed == _ownId) return openMsgWindow(kOwnIdText);
-    _campaign = nullptr;
     listen(true);
-    backend().connect_search_campaignID(typed);
+    if (!backend().connect_search_campaignID(typed)) end(kInvalidText);
+}
+
+void CampaignScene::end(const std::string& text) {
+    listen(false);
+    openMsgWindow(text);
+    backend().reset();
 }
 
 void CampaignScene::onRequestFinished(int request) {
-    auto end = [this](const char* message) {
-        listen(false);
-        if (message) openMsgWindow(message);
-        backend().reset();
-    };
     switch (request) {
         case ZUZAzuvaveManager::search_campaign_id: {
-            const std::string answer = backend().getSuccessData();
-            if (answer.size() < kShortestAnswer) return end(kInvalidText);
-            for (const auto& [index, row] : JsonParse::campaignDatas_jsonParser(answer)) {
-                if (CampaignDatas* record = CampaignDatas::parseJSON(row)) {
-                    _campaign = record;
-                    break;
-                }
-            }
-            if (!_campaign) return end(kInvalidText);
-            if (_campaign->getCampaignCnt() >= kMostUses) return end(kUsedUpText);
-            _useNumber = _campaign->getCampaignCnt() + 1;
-            user().addGoldCoin(kInviteeGold);
-            user().addInviteCnt(1);
-            Global::getInstance()->localSave_user_datas();
-            const bool card = _useNumber % kCardEvery == 0;
-            backend().connect_savePresentData("", _campaign->getUserDataId(), card ? 5 : 1, card ? kRewardCard : 0,
-                                              card ? 1 : kOwnerGold, false,
-                                              fmt::format("招待キャンペーン{}人目報酬", _useNumber));
-            return;
+            // The first row that makes a record; later rows are passed over.
+            for (const auto& [index, row] : JsonParse::campaignDatas_jsonParser(backend().getSuccessData()))
+                if (hz::Handle<CampaignDatas> invite = CampaignDatas::parseJSON(row)) return claim(*invite);
+            return end(kInvalidText);
         }
-        case ZUZAzuvaveManager::save_present_data:
-            if (_campaign)
-                backend().connect_save_campaignID(_campaign->getObjectId(), _campaign->getCampaignId(), _useNumber,
-                                                  _campaign->getUserDataId());
-            return;
         case ZUZAzuvaveManager::save_campaign_id:
-            _campaign = nullptr;
-            backend().connect_save_user_data();
-            return;
-        case ZUZAzuvaveManager::save_user_data:
-            listen(false);
-            openMsgWindow(kGrantedText);
-            _inputBox->setText(kEnteredText);
-            if (hz::Node* decide = _menu->getChildByTag(kDecideTag)) decide->setVisible(false);
-            backend().reset();
-            return;
+            return grant();
         default:
-            return end(nullptr);
+            // The service has the player's data with the reward (or has it
+            // at the next save, when this one could not go).
+            return end(kGrantedText);
     }
+}
+
+void CampaignScene::onRequestRefused(int request) {
+    switch (request) {
+        case ZUZAzuvaveManager::search_campaign_id:
+            return end(backend().refusalText(kInvalidText));
+        case ZUZAzuvaveManager::save_campaign_id: {
+            // Refused: the invite is not redeemed, and nothing is granted.
+            const bool usedUp = backend().getErrorStatus().code == "409";
+            if (_claim) Claims::drop(_claim->id);
+            _claim.reset();
+            return end(backend().refusalText(usedUp ? kUsedUpText : kInvalidText));
+        }
+        default:
+            // The coins are granted and saved here; the service has them at the next save.
+            return end(kGrantedText);
+    }
+}
+
+void CampaignScene::claim(const CampaignDatas& invite) {
+    if (invite.getCampaignCnt() >= kMostUses) return end(kUsedUpText);
+    Claim claim = InviteClaim::make(invite);
+    if (!Claims::keep(claim)) return end(kClaimNotKeptText);
+    _claim = claim;
+    if (!InviteClaim::send(claim)) {
+        Claims::drop(claim.id);
+        _claim.reset();
+        end(kInvalidText);
+    }
+}
+
+void CampaignScene::grant() {
+    const bool granted = _claim && InviteClaim::grant(*_claim, backend().getSuccessData());
+    _claim.reset();
+    if (!granted) return end(kClaimKeptText);
+    showEntered();
+    if (!backend().connect_save_user_data()) end(kGrantedText);
+}
+
+// Entered once: nothing more can be sent from this screen.
+void CampaignScene::showEntered() {
+    _inputBox->setText(kEnteredText);
+    if (hz::Node* decide = _menu->getChildByTag(kDecideTag)) decide->setVisible(false);
 }
 
 void CampaignScene::openMsgWindow(const std::string& text) {

@@ -1,12 +1,16 @@
 // The invite campaign: the player's own invite id to share or copy, and,
-// once, a friend's id to enter. Entering a valid id gives this player 30 gold
-// coins and the id's owner a present in their present box; an id serves 30
-// times. Opened from the home screen while the campaign is open.
+// once, a friend's id to enter. A friend's id that the search finds is kept as
+// a claim (InviteClaim) and redeemed by the service in one request, which
+// counts the use, gives the id's owner a present and answers this player's 30
+// gold coins; those are granted in the set of saves that ends the claim. An id
+// serves 30 times. Opened from the home screen while the campaign is open.
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "data/save/Claims.h"
 #include "scene/Scene.h"
 #include "widgets/TextInputBox.h"
 
@@ -56,15 +60,20 @@ private:
     bool busy() const;
     void decide();
     void onRequestFinished(int request);
+    void onRequestRefused(int request);
+    void claim(const CampaignDatas& invite);
+    void grant();
+    // Ends the entry: the overlay goes and the player reads `text`.
+    void end(const std::string& text);
+    void showEntered();
     void listen(bool on);
 
     Callback _closeCallback;
     hz::Handle<NoticeWindow> _messageWindow;
     std::string _ownId;
     hz::Handle<hz::TextInputBox> _inputBox;
-    hz::Handle<CampaignDatas> _campaign;
+    std::optional<Claim> _claim;  // kept and sent, not yet granted
     hz::Handle<hz::Menu> _menu;
     hz::Layer* _content = nullptr;
-    int _useNumber = 0;
-    bool _listening = false;  // the backend client's finish callback is this screen's
+    bool _listening = false;  // the backend client's callbacks are this screen's
 };

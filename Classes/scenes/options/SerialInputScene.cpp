@@ -3,7 +3,8 @@
 #include "data/backend/ZUZAzuvaveManager.h"
 #include "data/master/JsonParse.h"
 #include "data/master/serialDatas.h"
-#include "data/player/Grants.h"
+#include "data/player/SerialClaim.h"
+#include "data/player/ServiceReward.h"
 #include "data/player/UserParameter.h"
 #include "data/save/Global.h"
 #include "ui/Notices.h"
@@ -17,8 +18,7 @@ constexpr hz::Rect kField{0, 960, 512, 64};            // hz_sys_01.png
 constexpr const char* kExplanation =
     "シリアルコードを入力することで、\nプレゼントアイテムを\n手に入れることが出来ます。";
 constexpr hz::Size kBoxSize{246, 32};
-constexpr std::size_t kShortestCode = 4;    // bytes
-constexpr std::size_t kShortestAnswer = 3;  // an answer shorter than this is no record
+constexpr std::size_t kShortestCode = 4;  // bytes
 
 ZUZAzuvaveManager& backend() { return *ZUZAzuvaveManager::getInstance(); }
 }  // namespace
@@ -51,83 +51,92 @@ bool SerialInputScene::init(Callback closeCallback) {
 
 SerialInputScene::~SerialInputScene() {
     if (_codeBox) _codeBox->setDelegate(nullptr);
-    if (_listening) backend().setConnectFinishCallback(nullptr);
+    if (_listening) backend().clearCallbacks();
 }
 
 bool SerialInputScene::busy() const { return _messageWindow || backend().getIsConnect(); }
+
+void SerialInputScene::listen(bool on) {
+    _listening = on;
+    if (!on) return backend().clearCallbacks();
+    backend().setCallbacks([this](int request) { onRequestFinished(request); },
+                           [this](int request) { onRequestRefused(request); });
+}
 
 void SerialInputScene::decide() {
     if (busy()) return;
     const std::string code = _codeBox->getText();
     if (code.size() < kShortestCode) return;
     playYesSound();
-    _listening = true;
-    backend().setConnectFinishCallback([this](int request) { onRequestFinished(request); });
-    backend().connect_search_serialCode(code);
+    _code = code;
+    listen(true);
+    if (!backend().connect_search_serialCode(code)) end(kInvalidText);
+}
+
+void SerialInputScene::end(const std::string& text) {
+    listen(false);
+    showMessage(text);
+    backend().reset();
 }
 
 void SerialInputScene::onRequestFinished(int request) {
-    const std::string answer = backend().getSuccessData();
-    auto end = [this](const std::string& message) {
-        _listening = false;
-        backend().setConnectFinishCallback(nullptr);
-        showMessage(message);
-        backend().reset();
-    };
-    if (answer.size() < kShortestAnswer) return end(kInvalidText);
-    if (request == ZUZAzuvaveManager::search_serial_code) {
-        _serial = nullptr;
-        for (const auto& [index, row] : JsonParse::serialDatas_jsonParser(answer)) {
-            if (serialDatas* record = serialDatas::parseJSON(row)) {
-                _serial = record;
-                break;
-            }
+    switch (request) {
+        case ZUZAzuvaveManager::search_serial_code: {
+            // The first row that makes a record; later rows are passed over.
+            for (const auto& [index, row] : JsonParse::serialDatas_jsonParser(backend().getSuccessData()))
+                if (hz::Handle<serialDatas> record = serialDatas::parseJSON(row)) return claim(*record);
+            return end(kInvalidText);
         }
-        if (!_serial) return end(kInvalidText);
-        const std::string refusal = getRewardItem(_serial);
-        if (!refusal.empty()) return end(refusal);
-        Global* global = Global::getInstance();
-        global->localSave_user_items();
-        global->localSave_user_characters();
-        global->localSave_user_datas();
-        backend().connect_save_user_data();
-        return;
+        case ZUZAzuvaveManager::save_serial_code:
+            return grant();
+        default:
+            // The service has the player's data with the reward (or has it
+            // at the next save, when this one could not go).
+            return end(kGrantedText);
     }
-    if (request == ZUZAzuvaveManager::save_user_data && _serial) {
-        hz::Handle<serialDatas> serial = std::move(_serial);
-        backend().connect_save_serial_code(serial->getObjectId(), serial->getSerialKey(), serial->getSerialType(),
-                                           serial->getItemId(), serial->getItemType(), serial->getNumber());
-        return;
-    }
-    end(kGrantedText);
 }
 
-std::string SerialInputScene::getRewardItem(serialDatas* serial) {
-    if (!serial->getAvailable()) return kUsedText;
-    UserParameter* user = Global::getInstance()->getUserParam();
-    if (serial->getSerialType() != 0 && user->searchReceiptSerialTypes(serial->getSerialType())) return kReceivedText;
-    const int n = serial->getNumber(), id = serial->getItemId();
-    switch (serial->getItemType()) {
-        case 1:
-            user->addGoldCoin(n);
-            break;
-        case 2:
-            user->addSilverCoind(n);
-            break;
-        case 3:
-            user->addTicket(n);
-            break;
-        case 4:
-            grants::grantItem(*user, id, n, grants::Unknown::KeepUnlinked);
-            break;
-        case 5:
-            grants::grantCard(*user, id, n, grants::Unknown::KeepUnlinked);
-            break;
+void SerialInputScene::onRequestRefused(int request) {
+    switch (request) {
+        case ZUZAzuvaveManager::search_serial_code:
+            return end(backend().refusalText(kInvalidText));
+        case ZUZAzuvaveManager::save_serial_code: {
+            // Refused: the code is not redeemed, and nothing is granted.
+            const bool used = backend().getErrorStatus().code == "409";
+            if (_claim) Claims::drop(_claim->id);
+            _claim.reset();
+            return end(backend().refusalText(used ? kUsedText : kInvalidText));
+        }
         default:
-            break;
+            // The reward is granted and saved here; the service has it at the next save.
+            return end(kGrantedText);
     }
-    user->addReceiptSerialType(serial->getSerialType());
+}
+
+std::string SerialInputScene::refusalOf(const serialDatas& serial) {
+    if (!serial.getAvailable()) return kUsedText;
+    const UserParameter& user = *Global::getInstance()->getUserParam();
+    if (serial.getSerialType() != 0 && user.searchReceiptSerialTypes(serial.getSerialType())) return kReceivedText;
     return "";
+}
+
+void SerialInputScene::claim(const serialDatas& serial) {
+    if (std::string refusal = refusalOf(serial); !refusal.empty()) return end(refusal);
+    Claim claim = SerialClaim::make(_code, serial.getObjectId());
+    if (!Claims::keep(claim)) return end(kClaimNotKeptText);
+    _claim = claim;
+    if (!SerialClaim::send(claim)) {
+        Claims::drop(claim.id);
+        _claim.reset();
+        end(kInvalidText);
+    }
+}
+
+void SerialInputScene::grant() {
+    const bool granted = _claim && SerialClaim::grant(*_claim, backend().getSuccessData());
+    _claim.reset();
+    if (!granted) return end(kClaimKeptText);
+    if (!backend().connect_save_user_data()) end(kGrantedText);
 }
 
 void SerialInputScene::showMessage(const std::string& text) {

@@ -1,12 +1,15 @@
-// Redeems a serial code the player types: the service looks the code up, the
-// screen grants its reward on the device (once per kind of code), saves the
-// player's data locally and on the service, and records the redemption.
-// Opened from the options menu.
+// Redeems a serial code the player types: the service looks the code up; a
+// code this player may still redeem is kept as a claim (SerialClaim), which
+// the service answers with its reward after marking the code used; the
+// reward is granted in the set of saves that ends the claim, and then the
+// player's data goes to the service. Opened from the options menu.
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "data/save/Claims.h"
 #include "scene/Scene.h"
 #include "widgets/TextInputBox.h"
 
@@ -26,9 +29,9 @@ public:
     virtual bool init(Callback closeCallback);
     ~SerialInputScene() override;
 
-    // Grants the record's reward to the player in memory: "" when granted,
-    // else what the player is told.
-    std::string getRewardItem(serialDatas* serial);
+    // What keeps the code the search found from being claimed: "" when the
+    // player may claim it, else what the player is told.
+    static std::string refusalOf(const serialDatas& serial);
 
     void editBoxEditingDidBegin(hz::TextInputBox*) override {}
     void editBoxEditingDidEnd(hz::TextInputBox*) override {}
@@ -42,13 +45,20 @@ public:
 private:
     void decide();
     void onRequestFinished(int request);
+    void onRequestRefused(int request);
+    void claim(const serialDatas& serial);
+    void grant();
+    // Ends the redemption: the overlay goes and the player reads `text`.
+    void end(const std::string& text);
+    void listen(bool on);
     void showMessage(const std::string& text);
     bool busy() const;
 
     Callback _closeCallback;
     hz::Handle<hz::TextInputBox> _codeBox;
     hz::Handle<NoticeWindow> _messageWindow;
-    hz::Handle<serialDatas> _serial;
+    std::string _code;            // as typed, for the running redemption
+    std::optional<Claim> _claim;  // kept and sent, not yet granted
     hz::Layer* _content = nullptr;
-    bool _listening = false;  // the backend client's finish callback is this screen's
+    bool _listening = false;  // the backend client's callbacks are this screen's
 };

@@ -189,14 +189,16 @@ void DownloadScene::nextScene() {
     Global* global = Global::getInstance();
     ZUZAzuvaveManager* backend = ZUZAzuvaveManager::getInstance();
     if (global->isExistLocalSaveData()) {
-        backend->setConnectFinishCallback([this](int) {
+        // A refused app state changes nothing: home all the same.
+        auto next = [this](int) {
             Global::getInstance()->loadUserData();
             update_ticket();
-            // The callback would outlive this scene; the home screen sets its own.
+            // The callbacks would outlive this scene; the home screen sets its own.
             ZUZAzuvaveManager* client = ZUZAzuvaveManager::getInstance();
-            client->setConnectFinishCallback(nullptr);
+            client->clearCallbacks();
             client->reset([this] { goHome(); });
-        });
+        };
+        backend->setCallbacks(next, next);
         backend->connect_load_appState();
         return;
     }

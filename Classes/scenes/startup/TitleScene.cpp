@@ -142,15 +142,18 @@ void TitleScene::onTouchEnded(hz::Touch*) {
     playYesSound();
     _isTapped = true;
     ZUZAzuvaveManager* backend = ZUZAzuvaveManager::getInstance();
-    backend->setConnectFinishCallback([this](int request) { onRequestFinished(request); });
+    // A refused app state or login changes nothing here: the game goes on
+    // with its local data.
+    auto next = [this](int request) { onRequestFinished(request); };
+    backend->setCallbacks(next, next);
     backend->connect_load_appState();
 }
 
 void TitleScene::onRequestFinished(int request) {
     ZUZAzuvaveManager* backend = ZUZAzuvaveManager::getInstance();
     if (request == ZUZAzuvaveManager::load_app_state && backend->connect_user_login()) return;
-    // The callback would outlive the title; the next screen sets its own.
-    backend->setConnectFinishCallback(nullptr);
+    // The callbacks would outlive the title; the next screen sets its own.
+    backend->clearCallbacks();
     backend->reset([this] { leaveForDownload(); });
 }
 

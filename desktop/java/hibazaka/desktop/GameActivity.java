@@ -66,6 +66,8 @@ public final class GameActivity {
     // of the same request with the same arguments goes with the same id, so
     // that the service can tell it from a new one. Worker thread only.
     private static String retryKey = "";
+    // Set and read on the game thread only.
+    private static String nextRequestId = "";
     private static String retryId = "";
     // The same for registration and the renewal of the transfer code, kept in
     // the data folder. It is also kept after an answer that went through,
@@ -153,20 +155,17 @@ public final class GameActivity {
         send("search_serialCode", new Json().text("serial_code", code), false, false);
     }
 
-    public static void save_serialCode(String objectId, String key, int serialType, int itemId, int rewardType,
-            int number) {
-        Json body = new Json().text("object_id", objectId).text("serial_key", key).number("serial_type", serialType)
-                .number("item_id", itemId).number("reward_type", rewardType).number("number", number);
-        send("save_serialCode", body, false, false);
+    public static void save_serialCode(String objectId, String key) {
+        send("save_serialCode", new Json().text("object_id", objectId).text("serial_key", key), false, false);
     }
 
     public static void search_compaignID(String inviteId) {
         send("search_compaignID", new Json().text("campaign_id", inviteId), false, false);
     }
 
-    public static void save_campaignID(String objectId, String campaignId, int count, String userDataId) {
+    public static void save_campaignID(String objectId, String campaignId, String userDataId) {
         Json body = new Json().text("object_id", objectId).text("campaign_id", campaignId)
-                .number("campaign_cnt", count).text("user_data_id", userDataId);
+                .text("user_data_id", userDataId);
         send("save_campaignID", body, false, false);
     }
 
@@ -275,12 +274,21 @@ public final class GameActivity {
     // request either is queued and answers once, or throws and never answers.
     private static void send(String name, Json body, boolean opensSession, boolean keepsRetryId) {
         String text = body.toString();
-        worker.execute(() -> perform(name, text, opensSession, keepsRetryId));
+        String given = nextRequestId;
+        nextRequestId = "";
+        worker.execute(() -> perform(name, text, opensSession, keepsRetryId, given));
     }
 
-    private static void perform(String name, String body, boolean opensSession, boolean keepsRetryId) {
+    // The id that the next request goes with, set by the game just before it
+    // sends a claim that it keeps under that id; empty lets this side pick one.
+    public static void useRequestId(String id) {
+        nextRequestId = id == null ? "" : id;
+    }
+
+    private static void perform(String name, String body, boolean opensSession, boolean keepsRetryId,
+            String givenId) {
         String key = retryKeyOf(name, body);
-        String requestId = requestIdFor(key, keepsRetryId);
+        String requestId = givenId.isEmpty() ? requestIdFor(key, keepsRetryId) : givenId;
         HttpResponse<String> response;
         try {
             HttpRequest.Builder request = HttpRequest.newBuilder(URI.create(baseUrl + "/api/" + name))
