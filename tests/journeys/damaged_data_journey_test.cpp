@@ -1,0 +1,101 @@
+// Data that cannot be read stops nothing. A returning player whose save file
+// of cards is damaged reaches the home screen, is told in one notice what was
+// restored from the service's copy, and plays on: the login bonus that
+// follows is granted and its save reaches the service.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "JourneyFixture.h"
+#include "data/backend/ZUZAzuvaveManager.h"
+#include "data/player/UserParameter.h"
+#include "data/save/Global.h"
+#include "scenes/tutorial/TutorialManager.h"
+#include "support/Files.h"
+
+namespace {
+
+using namespace journey_test;
+using hz::test::readFile;
+using hz::test::writeFile;
+
+constexpr hz::Vec2 kNoticeOk{160, 240};
+constexpr int kLeaderLevel = 30;
+
+std::string noise(std::size_t size) {
+    std::mt19937 random(12);
+    std::string bytes;
+    for (std::size_t i = 0; i < size; ++i) bytes += static_cast<char>(random());
+    return bytes;
+}
+
+class DamagedDataJourney : public JourneyFixture {
+protected:
+    // What the tutorial's account step keeps, written here: an account, the
+    // save on the device and its copy on the service, with the leader grown
+    // to level 30 on both. The tutorial is over, as it is for a player who
+    // comes back (its last steps are not built yet).
+    void keepAccountAndSave() {
+        ASSERT_NO_FATAL_FAILURE(reachHome());
+        TutorialManager* tutorial = TutorialManager::getInstance();
+        tutorial->setIsMainTutorial(false);
+        tutorial->removeEverything();
+        tutorial->leaveScreen();
+        ZUZAzuvaveManager* backend = ZUZAzuvaveManager::getInstance();
+        int finished = -1;
+        backend->setConnectFinishCallback([&](int request) { finished = request; });
+        ASSERT_TRUE(backend->connect_user_registration());
+        ASSERT_TRUE(stepUntil([&] { return finished == ZUZAzuvaveManager::user_registration; }, 10));
+        Global* global = Global::getInstance();
+        global->getUserParam()->searchUserCharacterID(1)->setChLevel(kLeaderLevel);
+        ASSERT_TRUE(global->localSave_blocks({SaveBlock::ud, SaveBlock::uc}));
+        ASSERT_TRUE(backend->connect_save_user_data());
+        ASSERT_TRUE(stepUntil([&] { return finished == ZUZAzuvaveManager::save_user_data; }, 10));
+        backend->clearCallbacks();
+        backend->reset();
+        ASSERT_GT(serviceCount("SELECT length(uc) FROM saves"), 0);
+        ASSERT_EQ(serviceCount("SELECT length(ul) FROM saves"), 0) << "no login bonus yet";
+    }
+    // Changes the embedded service's database while the game is stopped.
+    bool changeService(const char* sql) {
+        sqlite3* db = nullptr;
+        const bool done =
+            sqlite3_open_v2((data / "service.db").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+            sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+        sqlite3_close(db);
+        return done;
+    }
+    // The title, then the home screen with the notice saying `told`.
+    void reachHomeTold(const char* told) {
+        ASSERT_TRUE(stepUntil([&] { return shows("Tap Start"); }, 10)) << "the title";
+        press(kAnywhere);
+        ASSERT_TRUE(stepUntil([&] { return shows(told); }, 120)) << "the home screen with the notice: " << told;
+        EXPECT_FALSE(driver->showsText("データの読み込みに")) << "no round of fetching the data again";
+    }
+    // Closes the notice; the login bonus follows and saves to the service.
+    void playOn() {
+        press(kNoticeOk);
+        EXPECT_TRUE(stepUntil([&] { return serviceCount("SELECT length(ul) FROM saves") > 0; }, 10))
+            << "the login bonus's save reaches the service";
+        EXPECT_EQ(serviceCount("SELECT length(uc) FROM saves"),
+                  long(Global::getInstance()->blockText(SaveBlock::uc).size()));
+    }
+};
+
+TEST_F(DamagedDataJourney, DamagedCardsComeBackFromTheServicesCopy) {
+    ASSERT_NO_FATAL_FAILURE(keepAccountAndSave());
+    driver.reset();
+    const std::string damaged = noise(400);
+    writeFile(data / "uc", damaged);
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(reachHomeTold("サーバーのデータから\n復元しました。"));
+    EXPECT_TRUE(driver->showsText("キャラクターのデータが"));
+    EXPECT_TRUE(driver->showsText("Lv.30")) << "the leader as the service kept it";
+    EXPECT_EQ(readFile(data / "uc.damaged"), damaged) << "kept aside";
+    ASSERT_NO_FATAL_FAILURE(playOn());
+}
+
+}  // namespace
