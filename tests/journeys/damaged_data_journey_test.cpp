@@ -1,7 +1,8 @@
 // Data that cannot be read stops nothing. A returning player whose save file
-// of cards is damaged reaches the home screen, is told in one notice what was
-// restored from the service's copy, and plays on: the login bonus that
-// follows is granted and its save reaches the service.
+// of cards, or of the party, is damaged reaches the home screen, is told in
+// one notice what was restored from the service's copy or started again, and
+// plays on: the login bonus that follows is granted and its save reaches the
+// service.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -95,6 +96,28 @@ TEST_F(DamagedDataJourney, DamagedCardsComeBackFromTheServicesCopy) {
     EXPECT_TRUE(driver->showsText("キャラクターのデータが"));
     EXPECT_TRUE(driver->showsText("Lv.30")) << "the leader as the service kept it";
     EXPECT_EQ(readFile(data / "uc.damaged"), damaged) << "kept aside";
+    ASSERT_NO_FATAL_FAILURE(playOn());
+}
+
+// A party of random bytes sent the player round the data's download for
+// ever. Now it comes back from the service's copy; when that copy is
+// damaged too, it is made again of the owned cards.
+TEST_F(DamagedDataJourney, ADamagedPartyComesBackOrIsMadeAgain) {
+    ASSERT_NO_FATAL_FAILURE(keepAccountAndSave());
+    driver.reset();
+    writeFile(data / "up", noise(64));
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(reachHomeTold("サーバーのデータから\n復元しました。"));
+    EXPECT_TRUE(driver->showsText("パーティのデータが"));
+
+    driver.reset();
+    writeFile(data / "up", noise(64));
+    ASSERT_TRUE(changeService("UPDATE saves SET up = 'not a party'"));
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(reachHomeTold("パーティのデータが\n読み込めなかったため、\nはじめの編成に戻しました。"));
+    EXPECT_TRUE(driver->showsText("Lv.30")) << "the first owned card leads";
+    EXPECT_EQ(readFile(data / "up.damaged.2").size(), 64u) << "each damaged file kept";
+    EXPECT_EQ(readFile(data / "up.damaged.3").size(), 11u) << "the service's copy too";
     ASSERT_NO_FATAL_FAILURE(playOn());
 }
 
