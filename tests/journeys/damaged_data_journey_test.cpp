@@ -2,7 +2,8 @@
 // of cards, or of the party, is damaged reaches the home screen, is told in
 // one notice what was restored from the service's copy or started again, and
 // plays on: the login bonus that follows is granted and its save reaches the
-// service.
+// service. A damaged database of the embedded service is kept aside and a new
+// one made; the game tells the player and goes home all the same.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -119,6 +120,26 @@ TEST_F(DamagedDataJourney, ADamagedPartyComesBackOrIsMadeAgain) {
     EXPECT_EQ(readFile(data / "up.damaged.2").size(), 64u) << "each damaged file kept";
     EXPECT_EQ(readFile(data / "up.damaged.3").size(), 11u) << "the service's copy too";
     ASSERT_NO_FATAL_FAILURE(playOn());
+}
+
+// The service's database and the cards both damaged: the service starts on a
+// new database, where the device's account is unknown, so the cards cannot
+// come back from it and start again; one notice says both.
+TEST_F(DamagedDataJourney, ADamagedServiceDatabaseIsKeptAsideAndANewOneMade) {
+    ASSERT_NO_FATAL_FAILURE(keepAccountAndSave());
+    driver.reset();
+    const std::string database = noise(8192);
+    writeFile(data / "service.db", database);
+    writeFile(data / "uc", noise(400));
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(reachHomeTold("サーバーのデータは\n新しく作り直し、"));
+    EXPECT_TRUE(driver->showsText("キャラクターは\n初期状態に戻しました。"));
+    EXPECT_TRUE(driver->showsText("Lv.1")) << "the starter cards";
+    EXPECT_EQ(readFile(data / "service.db.damaged"), database);
+    EXPECT_EQ(serviceCount("SELECT COUNT(*) FROM accounts"), 0) << "the service is new";
+    press(kNoticeOk);
+    driver->frames(120);
+    EXPECT_TRUE(hz::Director::get().getRunningScene() != nullptr);
 }
 
 }  // namespace

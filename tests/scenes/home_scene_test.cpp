@@ -300,21 +300,28 @@ TEST_F(HomeSceneTest, MendedDataIsToldInOneNoticeBeforeTheLoginBonus) {
     using Mended = Global::Mended;
     struct Case {
         Mended mended;
+        bool serviceDataReset;
         const char* text;
     };
     const Case cases[] = {
-        {{}, ""},
-        {{{}, {SaveBlock::up}}, "パーティのデータが\n読み込めなかったため、\nはじめの編成に戻しました。"},
-        {{{SaveBlock::uc}, {}}, "キャラクターのデータが\n読み込めなかったため、\nサーバーのデータから\n復元しました。"},
+        {{}, false, ""},
+        {{{}, {SaveBlock::up}}, false, "パーティのデータが\n読み込めなかったため、\nはじめの編成に戻しました。"},
+        {{{SaveBlock::uc}, {}},
+         false,
+         "キャラクターのデータが\n読み込めなかったため、\nサーバーのデータから\n復元しました。"},
         {{{}, {SaveBlock::um, SaveBlock::umm, SaveBlock::ui, SaveBlock::ul}},
+         false,
          "ミッション・アイテム・\nログインボーナスのデータが\n"
          "読み込めなかったため、\n初期状態に戻しました。"},
+        {{}, true, "サーバーのデータが\n読み込めなかったため、\n新しく作り直しました。"},
         {{{SaveBlock::ud}, {SaveBlock::uc, SaveBlock::up}},
+         true,
          "データの一部が\n読み込めなかったため、\n"
+         "サーバーのデータは\n新しく作り直し、\n"
          "プレイヤー情報は\nサーバーから復元し、\n"
          "キャラクター・パーティは\n初期状態に戻しました。"},
     };
-    for (const Case& c : cases) EXPECT_EQ(HomeScene::mendedDataText(c.mended), c.text);
+    for (const Case& c : cases) EXPECT_EQ(HomeScene::mendedDataText(c.mended, c.serviceDataReset), c.text);
 
     Global* global = Global::getInstance();
     global->loadUserData();

@@ -222,7 +222,9 @@ bool HomeScene::init() {
     }
     if (!name) {
         reportMissingData();
-    } else if (std::string mended = mendedDataText(Global::getInstance()->takeMended()); !mended.empty()) {
+    } else if (std::string mended =
+                   mendedDataText(Global::getInstance()->takeMended(), NativeLauncher::takeServiceDataReset());
+               !mended.empty()) {
         reportMendedData(mended);
     }
     return true;
@@ -489,13 +491,14 @@ void HomeScene::reportMendedData(const std::string& text) {
     addNotice(*this, _failureNotice, kFailureNoticeOrder);
 }
 
-std::string HomeScene::mendedDataText(const Global::Mended& mended) {
+std::string HomeScene::mendedDataText(const Global::Mended& mended, bool serviceDataReset) {
     // What became of each: said alone after "…のデータが読み込めなかったため、",
     // or in a list after "データの一部が読み込めなかったため、".
     struct Done {
         std::string whose, alone, inList;
     };
     std::vector<Done> done;
+    if (serviceDataReset) done.push_back({"サーバー", "新しく作り直し", "サーバーのデータは\n新しく作り直し"});
     if (!mended.restored.empty()) {
         const std::string whose = titlesOf(mended.restored);
         done.push_back({whose, "サーバーのデータから\n復元し", whose + "は\nサーバーから復元し"});

@@ -77,9 +77,9 @@ public:
     // Where the tag beside the leader's name stands: further left for longer names.
     static float nameTagX(const std::string& name);
     // What the player is told of the data the start-up mended: the blocks
-    // restored from the service's copy and those reset; empty when nothing
-    // was mended.
-    static std::string mendedDataText(const Global::Mended& mended);
+    // restored from the service's copy, those reset, and the service's own
+    // data made anew; empty when nothing was mended.
+    static std::string mendedDataText(const Global::Mended& mended, bool serviceDataReset);
 
     // Whether a button may act now (see the header's opening).
     bool isIdle() const;
