@@ -1,7 +1,8 @@
 // The ten save files: scrambled text that reads back byte for byte, the
 // starter data of a new player, files that are damaged (set aside and kept,
 // the block restored from the service's copy or started again, the other
-// blocks kept), a kill between the temporary file and the rename and between two blocks of one set, and a
+// blocks kept), a party made again of the owned cards, a kill between the
+// temporary file and the rename and between two blocks of one set, and a
 // reload that leaves nothing of the account before.
 #include <gtest/gtest.h>
 
@@ -270,6 +271,69 @@ TEST_F(SaveFilesTest, TheServicesCopyRestoresADamagedBlock) {
     EXPECT_EQ(user().getUserCharacters()[2]->getChLevel(), 1) << "the starter cards";
     EXPECT_EQ(blockFile("ui"), global().blockText(SaveBlock::ui));
     EXPECT_NE(blockFile("ui"), items);
+}
+
+// A party only arranges cards the player owns: when it cannot be read, or
+// names a card that is not owned (the cards' own file was lost), it is made
+// again of the owned cards, in the order they are held.
+TEST_F(SaveFilesTest, APartyIsMadeAgainOfTheOwnedCards) {
+    const auto cardsOf = [](std::initializer_list<int> ids) {
+        std::string text = "[";
+        for (int id : ids)
+            text += fmt::format(R"({}{{"ch_id":8,"ch_level":2,"ch_level_limit":0,"created":0,"favorite":false,)"
+                                R"("id":{},"skil_level":1}})",
+                                text.size() > 1 ? "," : "", id);
+        return text + "]";
+    };
+    const std::string party = R"([{"ace":3,"ace_assist":7,"cost":150,"id":0,"sub1":8,"sub2":0,"sub3":0,"sub4":0}])";
+    struct Case {
+        const char* what;
+        std::string cards;  // the text of "uc", or the bytes of a damaged one
+        bool cardsDamaged;
+        std::string partyBytes;  // as on disk
+        std::vector<int> expected;
+        std::vector<SaveBlock> reset;
+    };
+    const Case cases[] = {
+        {"a party that does not read",
+         cardsOf({3, 7, 8}),
+         false,
+         SaveFiles::scramble(R"({"ace":1})"),
+         {3, 7, 8, -1, -1, -1},
+         {SaveBlock::up}},
+        {"a party without its record 0",
+         cardsOf({2, 4, 5, 9, 10, 11, 12}),
+         false,
+         SaveFiles::scramble(R"([{"ace":1,"ace_assist":2,"cost":120,"id":3,"sub1":3,"sub2":4,"sub3":5,"sub4":6}])"),
+         {2, 4, 5, 9, 10, 11},
+         {SaveBlock::up}},
+        {"a good party of cards no longer owned",
+         "garbage",
+         true,
+         SaveFiles::scramble(party),
+         {1, 2, 3, 4, 5, 6},
+         {SaveBlock::uc, SaveBlock::up}},
+        {"a good party of owned cards", cardsOf({3, 7, 8}), false, SaveFiles::scramble(party), {3, 7, 8, 0, 0, 0}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeMasters();
+        writeRaw("uc", c.cardsDamaged ? c.cards : SaveFiles::scramble(c.cards));
+        writeRaw("up", c.partyBytes);
+        ASSERT_TRUE(global().loadUserData());
+        ASSERT_NE(user().getUserParty(), nullptr);
+        for (int slot = 0; slot < UserParty::kSlots; ++slot)
+            EXPECT_EQ(user().getUserParty()->getMember(slot), c.expected[std::size_t(slot)]) << slot;
+        EXPECT_EQ(global().takeMended().reset, c.reset);
+        EXPECT_EQ(global().blockState(SaveBlock::up), Global::BlockState::Loaded);
+        // The party saved is the one held: the next start mends nothing.
+        ASSERT_TRUE(global().loadUserData());
+        EXPECT_TRUE(global().takeMended().empty());
+        EXPECT_EQ(user().getUserParty()->getMember(0), c.expected[0]);
+        for (const fs::directory_entry& file : fs::directory_iterator(writable))
+            if (file.is_regular_file()) fs::remove(file.path());
+        global().localLoad_all_user_data();
+    }
 }
 
 TEST_F(SaveFilesTest, CardsAndItemsOfUnknownMastersStayInTheirLists) {

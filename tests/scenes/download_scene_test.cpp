@@ -149,6 +149,14 @@ protected:
         tap(at.x, at.y);
     }
 
+    // Waits, without stepping the game, until the served folder has had
+    // `count` requests for `path` (they travel over loopback).
+    bool arrives(const std::string& path, int count) {
+        for (int i = 0; i < 5000 && service->requests(path) < count; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return service->requests(path) == count;
+    }
+
     std::string failureText() {
         DownloadScene* scene = runningScreen<DownloadScene>();
         NoticeWindow* window = scene ? scene->getNoticeWindow() : nullptr;
@@ -316,8 +324,9 @@ TEST_F(DownloadSceneTest, FailedArchivesAreFetchedAgainAfterGrowingPausesThenThe
     ASSERT_NE(scene, nullptr);
     ASSERT_TRUE(pumpUntil([&] { return service->requests("data/system") == 1; }));
 
-    for (float pause : DownloadScene::kRetryPauses) {
-        SCOPED_TRACE(pause);
+    // The pauses as the player waits them, in frames of 1/60 s.
+    for (int pauseFrames : {60, 120, 240}) {
+        SCOPED_TRACE(pauseFrames);
         ASSERT_TRUE(pumpUntil([&] { return scene->isScheduled("retry"); }));
         EXPECT_EQ(failureText(), "") << "nothing shown while trying again";
         EXPECT_EQ(scene->getStatusLabel()->getString(), "ダウンロード中...") << "the other archive came in";
@@ -325,10 +334,10 @@ TEST_F(DownloadSceneTest, FailedArchivesAreFetchedAgainAfterGrowingPausesThenThe
         EXPECT_EQ(scene->getPercentLabel()->getString(),
                   fmt::format("{:.2f}%", scene->getProgressBar()->getPercentage()));
         const int attempts = service->requests("data/system");
-        const int waitFrames = int(pause * 60);
-        stepFrames(waitFrames - 1);
+        stepFrames(pauseFrames - 1);
         EXPECT_EQ(service->requests("data/system"), attempts) << "no new attempt before the pause is over";
-        ASSERT_TRUE(pumpUntil([&] { return service->requests("data/system") == attempts + 1; }, 3));
+        stepFrames(2);
+        EXPECT_TRUE(arrives("data/system", attempts + 1)) << "the new attempt once the pause is over";
     }
     ASSERT_TRUE(pumpUntil([&] { return !failureText().empty(); }));
     EXPECT_EQ(failureText(), kConnectionFailed);
