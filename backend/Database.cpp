@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <system_error>
 #include <unordered_map>
 
 namespace backend {
@@ -11,14 +12,31 @@ namespace {
 // How long a writer waits for another request's transaction to end.
 constexpr int kBusyTimeoutMs = 10000;
 
+bool isDamage(int code) { return (code & 0xff) == SQLITE_NOTADB || (code & 0xff) == SQLITE_CORRUPT; }
+
 [[noreturn]] void fail(sqlite3* db, std::string_view what) {
     int code = sqlite3_extended_errcode(db);
     bool busy = (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED;
-    throw DatabaseError(fmt::format("{}: {}", what, sqlite3_errmsg(db)), busy);
+    throw DatabaseError(fmt::format("{}: {}", what, sqlite3_errmsg(db)), busy, isDamage(code));
 }
 
 void check(sqlite3* db, int result, std::string_view what) {
     if (result != SQLITE_OK) fail(db, what);
+}
+
+// Reads every page; throws at the first damage found.
+void checkPages(sqlite3* db) {
+    sqlite3_stmt* statement = nullptr;
+    check(db, sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &statement, nullptr), "quick_check");
+    const int result = sqlite3_step(statement);
+    std::string verdict = result == SQLITE_ROW && sqlite3_column_text(statement, 0)
+                              ? reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))
+                              : std::string();
+    const int code = sqlite3_extended_errcode(db);
+    sqlite3_finalize(statement);
+    if (result != SQLITE_ROW)
+        throw DatabaseError(fmt::format("quick_check: {}", sqlite3_errstr(code)), false, isDamage(code));
+    if (verdict != "ok") throw DatabaseError("quick_check: " + verdict, false, true);
 }
 
 }  // namespace
@@ -85,24 +103,50 @@ std::int64_t Transaction::lastInsertId() const { return sqlite3_last_insert_rowi
 
 int Transaction::changes() const { return sqlite3_changes(_connection.db); }
 
-std::unique_ptr<Database> Database::open(const std::filesystem::path& file, std::string_view schema,
-                                         std::string& error) {
+std::unique_ptr<Database> Database::open(const std::filesystem::path& file, std::string_view schema, std::string& error,
+                                         bool* damaged, bool check) {
+    if (damaged) *damaged = false;
     std::unique_ptr<Database> database(new Database(file));
     try {
         auto connection = database->connect();
+        if (check) checkPages(connection->db);
         char* message = nullptr;
         std::string script(schema);
         if (sqlite3_exec(connection->db, script.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
             error = message ? message : "cannot create the tables";
             sqlite3_free(message);
+            if (damaged) *damaged = isDamage(sqlite3_extended_errcode(connection->db));
             return nullptr;
         }
         database->_idle.push_back(std::move(connection));
     } catch (const DatabaseError& failure) {
         error = failure.what();
+        if (damaged) *damaged = failure.damaged();
         return nullptr;
     }
     return database;
+}
+
+std::filesystem::path Database::setAside(const std::filesystem::path& file) {
+    std::error_code error;
+    for (int n = 1; n < 1000; ++n) {
+        std::filesystem::path aside = file;
+        aside += n == 1 ? ".damaged" : fmt::format(".damaged.{}", n);
+        if (std::filesystem::exists(aside, error)) continue;
+        std::filesystem::rename(file, aside, error);
+        if (error) return {};
+        // SQLite finds a file's journals by its name: they go with it, or a
+        // fresh file would take them for its own.
+        for (const char* part : {"-wal", "-shm", "-journal"}) {
+            std::filesystem::path from = file, to = aside;
+            from += part;
+            to += part;
+            if (std::filesystem::exists(from, error)) std::filesystem::rename(from, to, error);
+            if (error) return {};
+        }
+        return aside;
+    }
+    return {};
 }
 
 Database::Database(std::filesystem::path file) : _file(std::move(file)) {}

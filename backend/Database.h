@@ -20,14 +20,18 @@
 
 namespace backend {
 
-// An SQLite failure. Busy means the write lock stayed taken past the time-out.
+// An SQLite failure. Busy means the write lock stayed taken past the time-out;
+// damaged, that the file is not a database or its pages do not hold together.
 class DatabaseError : public std::runtime_error {
 public:
-    DatabaseError(const std::string& what, bool busy) : std::runtime_error(what), _busy(busy) {}
+    DatabaseError(const std::string& what, bool busy, bool damaged = false)
+        : std::runtime_error(what), _busy(busy), _damaged(damaged) {}
     bool busy() const { return _busy; }
+    bool damaged() const { return _damaged; }
 
 private:
     bool _busy;
+    bool _damaged;
 };
 
 class Connection;
@@ -120,9 +124,15 @@ public:
     enum class Mode { Read, Write };
 
     // Opens (creating when missing) the file and runs `schema` on it; null, with
-    // the reason in `error`, when that fails.
+    // the reason in `error`, when that fails. `damaged`, when given, tells
+    // whether it failed because the file is damaged; with `check` every page
+    // is read first, so that damage anywhere in the file shows now.
     static std::unique_ptr<Database> open(const std::filesystem::path& file, std::string_view schema,
-                                          std::string& error);
+                                          std::string& error, bool* damaged = nullptr, bool check = false);
+    // Moves a damaged file, with its write-ahead log and index beside it, to
+    // "<file>.damaged" ("<file>.damaged.2", ... when that is taken): kept,
+    // never written over. The new path, or empty when the file could not move.
+    static std::filesystem::path setAside(const std::filesystem::path& file);
     ~Database();
 
     // Runs `body(Transaction&)` in one transaction: committed when it returns,

@@ -32,8 +32,9 @@ struct Service::Impl {
     std::thread listener;
     std::atomic<bool> listening{false};  // until the listener thread ends
     int port = 0;
-    int socket = -1;   // the listening socket
-    std::mutex mutex;  // start and stop
+    int socket = -1;                 // the listening socket
+    std::mutex mutex;                // start and stop
+    std::filesystem::path setAside;  // where the last start moved a damaged database
 
     bool open();
     bool listen(int wanted);
@@ -45,9 +46,26 @@ bool Service::Impl::open() {
         return false;
     }
     std::string error;
-    db = Database::open(settings.database, kSchema, error);
+    bool damaged = false;
+    const bool mend = settings.setAsideDamagedDatabase;
+    db = Database::open(settings.database, kSchema, error, &damaged, mend);
+    if (!db && damaged && mend) {
+        setAside = Database::setAside(settings.database);
+        if (setAside.empty()) {
+            settings.log(fmt::format("database {} is damaged ({}) and cannot be moved aside",
+                                     settings.database.string(), error));
+            return false;
+        }
+        settings.log(fmt::format("database {} is damaged ({}); it is kept as {} and a new one is made",
+                                 settings.database.string(), error, setAside.string()));
+        db = Database::open(settings.database, kSchema, error);
+    }
     if (!db) {
-        settings.log(fmt::format("database {} cannot be opened: {}", settings.database.string(), error));
+        if (damaged && !mend)
+            settings.log(fmt::format("database {} is damaged ({}); it is left as it is: move it away or restore it",
+                                     settings.database.string(), error));
+        else
+            settings.log(fmt::format("database {} cannot be opened: {}", settings.database.string(), error));
         return false;
     }
     core = std::make_unique<Core>(settings, *db, clock, faults);
@@ -113,6 +131,7 @@ Service::~Service() { stop(); }
 int Service::start(int port) {
     std::lock_guard lock(_impl->mutex);
     if (_impl->server) return _impl->port;
+    _impl->setAside.clear();
     if (!_impl->open() || !_impl->listen(port)) {
         _impl->server.reset();
         _impl->core.reset();
@@ -135,6 +154,8 @@ void Service::stop() {
 }
 
 int Service::port() const { return _impl->port; }
+
+std::filesystem::path Service::setAsideDatabase() const { return _impl->setAside; }
 
 std::string Service::baseUrl() const { return "http://127.0.0.1:" + std::to_string(_impl->port); }
 

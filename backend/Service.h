@@ -48,6 +48,11 @@ struct Settings {
     // The time a caller has to send a whole request, headers and body; a
     // slower one is answered 408.
     int requestSeconds = 10;
+    // A database file that cannot be read as one (not a database, or damaged
+    // pages) is moved aside, kept as "<file>.damaged", and a new one made in
+    // its place; otherwise the service does not start. The game sets it for
+    // the file in its own data folder; an operator's file is left as it is.
+    bool setAsideDamagedDatabase = false;
     // Where the service's few log lines go; by default standard error. Nothing
     // a player sends or is sent is ever written there.
     std::function<void(std::string_view)> log;
@@ -67,6 +72,8 @@ public:
     void stop();
 
     int port() const;
+    // Where the last start moved a damaged database; empty when it moved none.
+    std::filesystem::path setAsideDatabase() const;
     // "http://127.0.0.1:<port>", the base of every address the service hands out.
     std::string baseUrl() const;
 

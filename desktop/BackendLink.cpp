@@ -39,6 +39,8 @@ bool BackendLink::start(const BackendLinkOptions& options) {
     if (gBaseUrl.empty()) {
         backend::Settings settings;
         settings.database = fs::path(options.dataDir) / "service.db";
+        // The game's own file: a damaged one must not keep the game from starting.
+        settings.setAsideDamagedDatabase = true;
         settings.served = options.servedDir;
         settings.seed = options.seedFile;
         if (options.cheapPasswords) settings.passwordCost = backend::PasswordCost::lowest();
@@ -51,6 +53,7 @@ bool BackendLink::start(const BackendLinkOptions& options) {
             return false;
         }
         gBaseUrl = gService->baseUrl();
+        if (!gService->setAsideDatabase().empty()) NativeLauncher::setServiceDataReset(true);
     }
     while (!gBaseUrl.empty() && gBaseUrl.back() == '/') gBaseUrl.pop_back();
     NativeLauncher::setServiceOrigin(gBaseUrl);

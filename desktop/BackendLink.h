@@ -1,9 +1,10 @@
 // What the game's requests travel over on the desktop: the embedded JVM with
 // the Java activity, and the game service. Without a backend address the
 // service runs inside the process, on a free loopback port, over a database
-// in the data folder, serving the content's served/ folder; its clock follows
-// the game's own, so a moved device clock moves it too. The window, playtest
-// and the tests all start the link through this one class.
+// in the data folder (one that is damaged is kept aside and a new one made,
+// and the game tells the player), serving the content's served/ folder; its
+// clock follows the game's own, so a moved device clock moves it too. The
+// window, playtest and the tests all start the link through this one class.
 #pragma once
 
 #include <memory>

@@ -1,11 +1,13 @@
 // The ten save files: scrambled text that reads back byte for byte, the
-// starter data of a new player, files that are damaged (refused, kept and
-// never written over, the other blocks still loaded), a kill between the
+// starter data of a new player, files that are damaged (set aside and kept,
+// the block restored from the service's copy or started again, the other
+// blocks kept), a party made again of the owned cards, a kill between the
 // temporary file and the rename and between two blocks of one set, and a
 // reload that leaves nothing of the account before.
 #include <gtest/gtest.h>
 
 #include <random>
+#include <vector>
 
 #include "DataFixture.h"
 #include "data/player/UserParty.h"
@@ -101,6 +103,15 @@ TEST_F(SaveFilesTest, ANewPlayerGetsTheStarterCardsPartyAndStatistics) {
     EXPECT_TRUE(global().isExistLocalSaveData());
     hz::KeyValueStore::get().setBoolForKey("udsk_tutorial_start", true);
     EXPECT_FALSE(global().isExistLocalSaveData());
+
+    // A file of cards that holds none is a player who owns no card.
+    for (const char* none : {"", "[]"}) {
+        writeBlockFile("uc", none);
+        ASSERT_TRUE(global().loadUserData());
+        EXPECT_EQ(user().getUserCharacters().size(), 6u) << none;
+        EXPECT_EQ(blockFile("uc"), global().blockText(SaveBlock::uc)) << "saved at once";
+        EXPECT_TRUE(global().takeMended().empty()) << "nothing was damaged";
+    }
 }
 
 TEST_F(SaveFilesTest, CourseProgressFollowsTheCourseMaster) {
@@ -125,111 +136,204 @@ TEST_F(SaveFilesTest, CourseProgressFollowsTheCourseMaster) {
     EXPECT_EQ(courses[2]->getStageInfo()->getStageIndex(), 3u);
 }
 
-TEST_F(SaveFilesTest, ADamagedFileIsKeptAndNeverWrittenOver) {
-    struct Case {
-        const char* block;
-        std::string bytes;  // as on disk
-    };
+// The damaged files of the table below, as on disk, by block.
+struct DamagedFile {
+    const char* block;
+    std::string bytes;
+};
+std::vector<DamagedFile> damagedFiles() {
     std::mt19937 random(7);
     std::string noise;
     for (int i = 0; i < 300; ++i) noise += static_cast<char>(random());
     std::string otherKey = hz::xorWithKey(R"([{"ch_id":1,"ch_level":50,"ch_level_limit":0,"created":0,)"
                                           R"("favorite":false,"id":1,"skil_level":1}])",
                                           "999999999999999999999999999");
-    const Case cases[] = {
+    return {
         {"uc", noise},
         {"uc", otherKey},
         {"uc", SaveFiles::scramble(R"([{"ch_id":1,"ch_level":50,"ch_level_limit":0,"created":0,"favo)")},
         {"uc", SaveFiles::scramble(R"([{"ch_id":1,"ch_level":"50","ch_level_limit":0,"created":0,)"
                                    R"("favorite":false,"id":1,"skil_level":1}])")},
+        {"up", noise},
         {"umm", noise.substr(0, 40)},
         {"ud", SaveFiles::scramble(R"([{"id":0}])")},
         {"ui", SaveFiles::scramble(R"([{"created":0,"id":1,"item_id":2,"number":1e999}])")},
         {"uccp", SaveFiles::scramble(R"([{"ccpci":1,"ccpr":"[{\"id\":1}","id":1}])")},
         {"usi", noise},
         {"uc", SaveFiles::scramble("[" + hz::test::nestedObjects(50000) + "]")},
+        {"ul", std::string(64, '\0')},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.block) + " " + std::to_string(&c - cases));
+}
+
+// A damaged file stops nothing: it is set aside, kept byte for byte, and the
+// block takes its starting value, so that every set that holds it saves again
+// and the service is sent it. The other blocks are kept as they were.
+TEST_F(SaveFilesTest, ADamagedFileIsSetAsideAndTheBlockStartsAgain) {
+    for (const DamagedFile& c : damagedFiles()) {
+        SCOPED_TRACE(std::string(c.block) + " " + std::to_string(c.bytes.size()));
         makeProgress();
         writeRaw(c.block, c.bytes);
         SaveBlock block;
         ASSERT_TRUE(saveBlockNamed(c.block, block));
 
         ASSERT_TRUE(global().loadUserData());
-        EXPECT_EQ(global().blockState(block), Global::BlockState::Damaged);
-        EXPECT_FALSE(global().blockTextForBackend(block).has_value());
-        // The other blocks are there.
-        for (SaveBlock other : kAllSaveBlocks) {
-            if (other != block) {
-                EXPECT_EQ(global().blockState(other), Global::BlockState::Loaded) << saveFileName(other);
-            }
-        }
+        EXPECT_EQ(readRaw(std::string(c.block) + ".damaged"), c.bytes) << "kept aside as it was";
+        EXPECT_TRUE(global().damagedBlocks().empty());
+        const Global::Mended mended = global().takeMended();
+        EXPECT_TRUE(mended.restored.empty());
+        EXPECT_EQ(mended.reset, std::vector<SaveBlock>{block}) << "the player is told what was reset";
+        EXPECT_TRUE(global().takeMended().empty()) << "told once";
+        // The rest of the save is kept.
         if (block != SaveBlock::ud) {
             EXPECT_EQ(user().getSilverCoin(), 5000);
             EXPECT_EQ(user().getUserLevel(), 12);
+        } else {
+            EXPECT_EQ(user().getUserLevel(), 1);
         }
-        if (block != SaveBlock::uc) {
-            EXPECT_EQ(user().getUserCharacters().size(), 6u);
+        if (block != SaveBlock::ui) {
+            EXPECT_EQ(user().getUserItems().size(), 1u);
+        } else {
+            EXPECT_TRUE(user().getUserItems().empty());
         }
-        // No starter data over a damaged block, and nothing written over it.
-        if (block == SaveBlock::uc) {
-            EXPECT_TRUE(user().getUserCharacters().empty());
-        }
+        // Cards there are, the starter cards when the file of cards was lost,
+        // and a party of them.
+        ASSERT_EQ(user().getUserCharacters().size(), 6u);
+        ASSERT_NE(user().getUserParty(), nullptr);
+        for (int slot = 0; slot < UserParty::kSlots; ++slot)
+            EXPECT_NE(user().searchUserCharacterID(user().getUserParty()->getMember(slot)), nullptr) << slot;
         EXPECT_NE(user().getMissionManager(), nullptr);
-        EXPECT_EQ(readRaw(c.block), c.bytes);
 
-        // A set that holds the damaged block writes nothing at all.
-        const std::string account = readRaw("ud");
-        user().addSilverCoind(-100);
-        if (block != SaveBlock::ud) {
-            EXPECT_FALSE(global().localSave_blocks({SaveBlock::ud, block}));
-            EXPECT_EQ(readRaw("ud"), account);
+        // The block's starting value is saved at once, and saving goes on.
+        EXPECT_TRUE(exists(c.block));
+        for (SaveBlock b : kAllSaveBlocks) {
+            EXPECT_TRUE(global().isBlockWritable(b)) << saveFileName(b);
+            EXPECT_TRUE(global().blockTextForBackend(b).has_value()) << saveFileName(b);
         }
-        EXPECT_FALSE(global().localSave(c.block, "[]"));
-        if (block != SaveBlock::ud) {
-            EXPECT_FALSE(global().localSave_all_user_data());
-        }
-        EXPECT_EQ(readRaw(c.block), c.bytes);
-        // The others are still saved.
-        SaveBlock other = block == SaveBlock::ul ? SaveBlock::um : SaveBlock::ul;
-        EXPECT_TRUE(global().localSave_blocks({other}));
-
-        // A good copy, as the load request brings, lifts the protection.
-        std::map<SaveBlock, std::string> server;
-        for (SaveBlock b : kAllSaveBlocks) server[b] = blockFile(saveFileName(b));
-        server[block] = "";
-        ASSERT_TRUE(global().replaceUserDataFromServer(server));
-        EXPECT_EQ(global().blockState(block), Global::BlockState::Loaded);
-        for (SaveBlock b : kAllSaveBlocks) fs::remove(writable / saveFileName(b));
+        user().setSilverCoin(4321);
+        ASSERT_TRUE(global().localSave_blocks({SaveBlock::ud, block}));
+        ASSERT_TRUE(global().localSave_all_user_data());
+        ASSERT_TRUE(global().loadUserData());
+        EXPECT_TRUE(global().takeMended().empty()) << "nothing left to mend at the next start";
+        EXPECT_EQ(user().getSilverCoin(), 4321);
+        EXPECT_EQ(readRaw(std::string(c.block) + ".damaged"), c.bytes);
+        for (const fs::directory_entry& file : fs::directory_iterator(writable))
+            if (file.is_regular_file()) fs::remove(file.path());
         global().localLoad_all_user_data();
     }
 }
 
-// A party only arranges owned cards: one that cannot be read is kept aside,
-// and the starting arrangement of the cards still owned takes its place, so
-// that the home screen can open.
-TEST_F(SaveFilesTest, ADamagedPartyIsSetAsideAndTheStartingArrangementTakesItsPlace) {
-    const std::string cases[] = {
-        SaveFiles::scramble(R"({"ace":1})"),
-        SaveFiles::scramble(R"([{"ace":1,"ace_assist":2,"cost":120,"id":3,"sub1":3,"sub2":4,"sub3":5,"sub4":6}])"),
+// With the service's copy between the two steps of the start-up load, the
+// damaged block takes that copy and nothing else changes; a copy that is
+// damaged too is set aside as well, and the block starts again.
+TEST_F(SaveFilesTest, TheServicesCopyRestoresADamagedBlock) {
+    makeProgress();
+    const std::string cards = blockFile("uc");
+    const std::string items = blockFile("ui");
+    user().getUserCharacters()[2]->setChLevel(40);
+    const std::string serverCards = global().blockText(SaveBlock::uc);
+    writeRaw("uc", damagedFiles().front().bytes);
+    // Items the service has not seen yet: the device's copy stays.
+    user().getUserItems()[0]->setNumber(3);
+    ASSERT_TRUE(global().localSave_user_items());
+
+    global().localLoad_all_user_data();
+    ASSERT_EQ(global().damagedBlocks(), std::vector<SaveBlock>{SaveBlock::uc});
+    const std::string damaged = readRaw("uc");
+    // Killed while the copy was on its way: the next start finds the file
+    // as it was and asks again.
+    global().localLoad_all_user_data();
+    ASSERT_EQ(global().damagedBlocks(), std::vector<SaveBlock>{SaveBlock::uc});
+    EXPECT_EQ(readRaw("uc"), damaged);
+    EXPECT_FALSE(exists("uc.damaged"));
+
+    ASSERT_TRUE(global().replaceUserDataFromServer({{SaveBlock::uc, serverCards}}));
+    ASSERT_TRUE(global().completeUserData(std::vector<SaveBlock>{SaveBlock::uc}));
+    EXPECT_EQ(readRaw("uc.damaged"), damaged);
+    EXPECT_EQ(blockFile("uc"), serverCards);
+    EXPECT_EQ(user().getUserCharacters()[2]->getChLevel(), 40);
+    EXPECT_EQ(user().getUserItems()[0]->getNumber(), 3);
+    EXPECT_EQ(user().getSilverCoin(), 5000);
+    Global::Mended mended = global().takeMended();
+    EXPECT_EQ(mended.restored, std::vector<SaveBlock>{SaveBlock::uc});
+    EXPECT_TRUE(mended.reset.empty());
+    EXPECT_NE(cards, serverCards);
+
+    // The service's copy no better: both are kept, the block starts again.
+    writeRaw("uc", damaged);
+    global().localLoad_all_user_data();
+    ASSERT_TRUE(global().replaceUserDataFromServer({{SaveBlock::uc, "[{\"id\":1}]"}}));
+    ASSERT_TRUE(global().completeUserData(std::vector<SaveBlock>{SaveBlock::uc}));
+    EXPECT_EQ(readRaw("uc.damaged.2"), damaged);
+    EXPECT_EQ(blockFile("uc.damaged.3"), "[{\"id\":1}]");
+    EXPECT_EQ(readRaw("uc.damaged"), damaged) << "never written over";
+    mended = global().takeMended();
+    EXPECT_TRUE(mended.restored.empty());
+    EXPECT_EQ(mended.reset, std::vector<SaveBlock>{SaveBlock::uc});
+    EXPECT_EQ(user().getUserCharacters().size(), 6u);
+    EXPECT_EQ(user().getUserCharacters()[2]->getChLevel(), 1) << "the starter cards";
+    EXPECT_EQ(blockFile("ui"), global().blockText(SaveBlock::ui));
+    EXPECT_NE(blockFile("ui"), items);
+}
+
+// A party only arranges cards the player owns: when it cannot be read, or
+// names a card that is not owned (the cards' own file was lost), it is made
+// again of the owned cards, in the order they are held.
+TEST_F(SaveFilesTest, APartyIsMadeAgainOfTheOwnedCards) {
+    const auto cardsOf = [](std::initializer_list<int> ids) {
+        std::string text = "[";
+        for (int id : ids)
+            text += fmt::format(R"({}{{"ch_id":8,"ch_level":2,"ch_level_limit":0,"created":0,"favorite":false,)"
+                                R"("id":{},"skil_level":1}})",
+                                text.size() > 1 ? "," : "", id);
+        return text + "]";
     };
-    for (const std::string& bytes : cases) {
-        makeProgress();
-        writeRaw("up", bytes);
+    const std::string party = R"([{"ace":3,"ace_assist":7,"cost":150,"id":0,"sub1":8,"sub2":0,"sub3":0,"sub4":0}])";
+    struct Case {
+        const char* what;
+        std::string cards;  // the text of "uc", or the bytes of a damaged one
+        bool cardsDamaged;
+        std::string partyBytes;  // as on disk
+        std::vector<int> expected;
+        std::vector<SaveBlock> reset;
+    };
+    const Case cases[] = {
+        {"a party that does not read",
+         cardsOf({3, 7, 8}),
+         false,
+         SaveFiles::scramble(R"({"ace":1})"),
+         {3, 7, 8, -1, -1, -1},
+         {SaveBlock::up}},
+        {"a party without its record 0",
+         cardsOf({2, 4, 5, 9, 10, 11, 12}),
+         false,
+         SaveFiles::scramble(R"([{"ace":1,"ace_assist":2,"cost":120,"id":3,"sub1":3,"sub2":4,"sub3":5,"sub4":6}])"),
+         {2, 4, 5, 9, 10, 11},
+         {SaveBlock::up}},
+        {"a good party of cards no longer owned",
+         "garbage",
+         true,
+         SaveFiles::scramble(party),
+         {1, 2, 3, 4, 5, 6},
+         {SaveBlock::uc, SaveBlock::up}},
+        {"a good party of owned cards", cardsOf({3, 7, 8}), false, SaveFiles::scramble(party), {3, 7, 8, 0, 0, 0}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeMasters();
+        writeRaw("uc", c.cardsDamaged ? c.cards : SaveFiles::scramble(c.cards));
+        writeRaw("up", c.partyBytes);
         ASSERT_TRUE(global().loadUserData());
         ASSERT_NE(user().getUserParty(), nullptr);
         for (int slot = 0; slot < UserParty::kSlots; ++slot)
-            EXPECT_EQ(user().getUserParty()->getMember(slot), slot + 1);
+            EXPECT_EQ(user().getUserParty()->getMember(slot), c.expected[std::size_t(slot)]) << slot;
+        EXPECT_EQ(global().takeMended().reset, c.reset);
         EXPECT_EQ(global().blockState(SaveBlock::up), Global::BlockState::Loaded);
-        EXPECT_TRUE(global().takePartyRebuilt());
-        EXPECT_FALSE(global().takePartyRebuilt()) << "told once";
-        EXPECT_EQ(readRaw("up.damaged"), bytes);
-        EXPECT_EQ(user().getSilverCoin(), 5000) << "the rest of the save is kept";
-        // The new party is saved: the next start finds it.
+        // The party saved is the one held: the next start mends nothing.
         ASSERT_TRUE(global().loadUserData());
-        EXPECT_FALSE(global().takePartyRebuilt());
-        for (SaveBlock b : kAllSaveBlocks) fs::remove(writable / saveFileName(b));
+        EXPECT_TRUE(global().takeMended().empty());
+        EXPECT_EQ(user().getUserParty()->getMember(0), c.expected[0]);
+        for (const fs::directory_entry& file : fs::directory_iterator(writable))
+            if (file.is_regular_file()) fs::remove(file.path());
         global().localLoad_all_user_data();
     }
 }

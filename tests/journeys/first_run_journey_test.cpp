@@ -5,96 +5,21 @@
 // name again. The journey taps what a player taps and steps until the screen
 // it waits for is there.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <functional>
 #include <string>
 
-#include "Driver.h"
+#include "JourneyFixture.h"
 #include "data/backend/CredentialStore.h"
 #include "data/backend/ZUZAzuvaveManager.h"
 #include "data/save/Global.h"
 #include "files/KeyValueStore.h"
 #include "scene/Director.h"
 #include "scenes/tutorial/TutorialManager.h"
-#include "support/EngineFixture.h"
-#include "support/ServiceDatabase.h"
 
 namespace {
 
-constexpr hz::Vec2 kAnywhere{160, 300};
-constexpr hz::Vec2 kNameBox{165, 284};
-constexpr hz::Vec2 kNameOk{160, 194};
-constexpr hz::Vec2 kAccept{228, 39};
-constexpr hz::Vec2 kDecline{92, 39};
-constexpr hz::Vec2 kWindow{160, 284};
-constexpr const char* kNamePrompt = "プレイヤー名を入力してください";
-constexpr const char* kTerms = "【サンプル】利用規約";
-constexpr const char* kPrivacy = "【サンプル】プライバシーポリシー";
-constexpr const char* kWelcome = "ころころランナーズへ";
-
-class FirstRunJourney : public ::testing::Test {
-protected:
-    void SetUp() override {
-        data = std::filesystem::temp_directory_path() / ("hz-first-run-" + std::to_string(getpid()));
-        std::filesystem::remove_all(data);
-        launch();
-    }
-    // Starts the game on the data folder, as a new run of the process does.
-    void launch() {
-        driver.reset();
-        playtest::DriverOptions options;
-        options.host.dataDir = data.string();
-        options.host.packageDir = hz::test::contentPackagePath();
-        driver = std::make_unique<playtest::Driver>(options);
-        ASSERT_TRUE(driver->start()) << driver->error();
-    }
-    // The sessions the embedded service has opened: one a login.
-    long sessions() const { return hz::test::serviceCount(data / "service.db", "SELECT COUNT(*) FROM sessions"); }
-    void TearDown() override {
-        driver.reset();
-        std::filesystem::remove_all(data);
-    }
-
-    // Steps a frame at a time until `holds`, for at most `seconds` of game time.
-    bool stepUntil(const std::function<bool()>& holds, int seconds) {
-        for (int frame = 0; frame < seconds * 60; ++frame) {
-            if (holds()) return true;
-            driver->frames(1);
-        }
-        return holds();
-    }
-    // The screen shows `text` and no scene change is under way.
-    bool shows(const char* text) { return !hz::Director::get().isInTransition() && driver->showsText(text); }
-    void press(hz::Vec2 at) {
-        driver->tap(at);
-        driver->frames(6);
-    }
-    // The first run as a player plays it, to the home screen with the welcome.
-    void reachHome() {
-        ASSERT_NO_FATAL_FAILURE(reachNamePage());
-        ASSERT_NO_FATAL_FAILURE(typeName("かえってきた"));
-        press(kAccept);
-        press(kAccept);
-        ASSERT_TRUE(stepUntil([&] { return shows(kWelcome); }, 5)) << "the home screen with the tutorial's welcome";
-    }
-    // Splash, title and download, up to the name page.
-    void reachNamePage() {
-        ASSERT_TRUE(stepUntil([&] { return shows("Tap Start"); }, 10)) << "the title";
-        press(kAnywhere);
-        ASSERT_TRUE(stepUntil([&] { return shows(kNamePrompt); }, 120)) << "the name page after the download";
-    }
-    void typeName(const std::string& name) {
-        driver->tap(kNameBox);
-        const std::string typed = driver->execute("type " + name);
-        ASSERT_EQ(typed.rfind("{\"ok\":true", 0), 0u) << typed;
-        press(kNameOk);
-    }
-
-    std::filesystem::path data;
-    std::unique_ptr<playtest::Driver> driver;
-};
+using namespace journey_test;
+using FirstRunJourney = JourneyFixture;
 
 TEST_F(FirstRunJourney, NewPlayerGivesANameAcceptsBothTextsAndIsWelcomedHome) {
     ASSERT_NO_FATAL_FAILURE(reachNamePage());

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <picojson.h>
 
 #include <atomic>
 #include <chrono>
@@ -18,8 +19,11 @@
 
 #include "StartupFixture.h"
 #include "data/backend/NativeLauncher.h"
+#include "data/player/UserItem.h"
+#include "data/player/UserParameter.h"
 #include "data/save/Global.h"
 #include "graphics/ProgressTimer.h"
+#include "input/MenuItem.h"
 #include "input/TouchDispatcher.h"
 #include "scene/Director.h"
 #include "scenes/account/FirstSetupScene.h"
@@ -133,6 +137,26 @@ protected:
         hz::FileUtils::get().purgeCachedEntries();
     }
 
+    // The button of the client's error window, which sends the request again.
+    void pressRetry() {
+        hz::MenuItemSprite* retry = nullptr;
+        backend()->getErrorWindow()->walkInDrawingOrder([&](hz::Node& node, int) {
+            if (auto* item = dynamic_cast<hz::MenuItemSprite*>(&node)) retry = item;
+        });
+        ASSERT_NE(retry, nullptr);
+        const hz::Vec2 at =
+            retry->convertToWorldSpace(hz::Vec2(retry->getContentSize().width / 2, retry->getContentSize().height / 2));
+        tap(at.x, at.y);
+    }
+
+    // Waits, without stepping the game, until the served folder has had
+    // `count` requests for `path` (they travel over loopback).
+    bool arrives(const std::string& path, int count) {
+        for (int i = 0; i < 5000 && service->requests(path) < count; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return service->requests(path) == count;
+    }
+
     std::string failureText() {
         DownloadScene* scene = runningScreen<DownloadScene>();
         NoticeWindow* window = scene ? scene->getNoticeWindow() : nullptr;
@@ -228,14 +252,81 @@ TEST_F(DownloadSceneTest, RoutesBySaveAndTutorialFlag) {
     }
 }
 
+// A save block whose file is damaged is asked of the service on the way home:
+// only that block takes the service's copy, also when the copy comes after
+// the error window's retry; a refusal starts the block again. The home
+// screen tells the player either way, and the damaged file is kept.
+TEST_F(DownloadSceneTest, ADamagedSaveBlockIsAskedOfTheServiceOnTheWayHome) {
+    useAPackageWithoutManifest();
+    enum class Answer { Copy, OutageThenCopy, Refusal };
+    for (Answer how : {Answer::Copy, Answer::OutageThenCopy, Answer::Refusal}) {
+        SCOPED_TRACE(int(how));
+        hz::Director::get().reset();
+        ZUZAzuvaveManager::purgeInstance();
+        for (const fs::directory_entry& entry : fs::directory_iterator(writable)) fs::remove_all(entry.path());
+        hz::KeyValueStore::get().reset();
+        installScreenArchives();
+        Global* global = Global::getInstance();
+        makeSave(3, 0);
+        UserParameter* user = global->getUserParam();
+        // The service's copy: the leader at level 30 and no items.
+        user->getUserCharacters()[0]->setChLevel(30);
+        picojson::object copy;
+        for (SaveBlock block : kAllSaveBlocks) copy[saveFileName(block)] = picojson::value("");
+        copy["uc"] = picojson::value(global->blockText(SaveBlock::uc));
+        // The device's own, newer: level 2 and one item.
+        user->getUserCharacters()[0]->setChLevel(2);
+        ASSERT_TRUE(global->localSave_user_characters());
+        hz::Handle<UserItem> item = UserItem::create();
+        item->setRecordID(1);
+        item->setItemID(2);
+        item->setNumber(4);
+        user->addUserItem(item);
+        ASSERT_TRUE(global->localSave_user_items());
+        hz::KeyValueStore::get().setStringForKey(ZUZAzuvaveManager::kDataObjectIdKey, "data-0001");
+        const std::string damaged(120, '\x07');
+        writeFile(writable / "uc", damaged);
+
+        ASSERT_NE(openDownload(), nullptr);
+        ASSERT_TRUE(stepUntilRequest(ZUZAzuvaveManager::load_app_state, kStartFrames + 2));
+        answer(ZUZAzuvaveManager::load_app_state, appState("2026-01-05 09:00:00"));
+        ASSERT_TRUE(stepUntilRequest(ZUZAzuvaveManager::load_user_data, 2));
+        EXPECT_FALSE(fs::exists(writable / "uc.damaged")) << "the file stays until its copy comes";
+        if (how == Answer::OutageThenCopy) {
+            backend()->setErrorStatus("503", "", "");
+            ASSERT_TRUE(pumpUntil([&] { return backend()->getErrorWindow() != nullptr; }, 10));
+            stepFrames(10);
+            const std::uint64_t failed = backend()->getCall();
+            pressRetry();
+            for (int frame = 0; frame < 60 && backend()->getCall() == failed; ++frame) stepFrames(1);
+            ASSERT_NE(backend()->getCall(), failed) << "the request is sent again";
+            ASSERT_EQ(backend()->getRequest(), ZUZAzuvaveManager::load_user_data);
+        }
+        if (how == Answer::Refusal) {
+            backend()->setErrorStatus("403", "", "");
+        } else {
+            answer(ZUZAzuvaveManager::load_user_data, picojson::value(copy).serialize());
+        }
+        ASSERT_TRUE(pumpUntil([&] { return runningScreen<HomeScene>() != nullptr; }, 60));
+        EXPECT_EQ(readFile(writable / "uc.damaged"), damaged);
+        EXPECT_EQ(user->getUserCharacters().size(), 6u);
+        EXPECT_EQ(user->getUserCharacters()[0]->getChLevel(), how == Answer::Refusal ? 1 : 30);
+        ASSERT_EQ(user->getUserItems().size(), 1u) << "the other blocks stay as the device holds them";
+        EXPECT_EQ(user->getUserTicket(), 5) << "the tickets came back, as on every way home";
+        ASSERT_NE(runningScreen<HomeScene>()->getFailureNotice(), nullptr) << "the player is told";
+        EXPECT_TRUE(global->blockTextForBackend(SaveBlock::uc).has_value()) << "saving goes on";
+    }
+}
+
 TEST_F(DownloadSceneTest, FailedArchivesAreFetchedAgainAfterGrowingPausesThenThePlayerIsTold) {
     service->fail("data/system", true);
     DownloadScene* scene = openDownload();
     ASSERT_NE(scene, nullptr);
     ASSERT_TRUE(pumpUntil([&] { return service->requests("data/system") == 1; }));
 
-    for (float pause : DownloadScene::kRetryPauses) {
-        SCOPED_TRACE(pause);
+    // The pauses as the player waits them, in frames of 1/60 s.
+    for (int pauseFrames : {60, 120, 240}) {
+        SCOPED_TRACE(pauseFrames);
         ASSERT_TRUE(pumpUntil([&] { return scene->isScheduled("retry"); }));
         EXPECT_EQ(failureText(), "") << "nothing shown while trying again";
         EXPECT_EQ(scene->getStatusLabel()->getString(), "ダウンロード中...") << "the other archive came in";
@@ -243,10 +334,10 @@ TEST_F(DownloadSceneTest, FailedArchivesAreFetchedAgainAfterGrowingPausesThenThe
         EXPECT_EQ(scene->getPercentLabel()->getString(),
                   fmt::format("{:.2f}%", scene->getProgressBar()->getPercentage()));
         const int attempts = service->requests("data/system");
-        const int waitFrames = int(pause * 60);
-        stepFrames(waitFrames - 1);
+        stepFrames(pauseFrames - 1);
         EXPECT_EQ(service->requests("data/system"), attempts) << "no new attempt before the pause is over";
-        ASSERT_TRUE(pumpUntil([&] { return service->requests("data/system") == attempts + 1; }, 3));
+        stepFrames(2);
+        EXPECT_TRUE(arrives("data/system", attempts + 1)) << "the new attempt once the pause is over";
     }
     ASSERT_TRUE(pumpUntil([&] { return !failureText().empty(); }));
     EXPECT_EQ(failureText(), kConnectionFailed);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -290,6 +291,59 @@ TEST_F(HomeSceneTest, MissingPartyIsToldThenTheDataIsFetchedAgain) {
     stepFrames(4);
     press(kNoticeOk);
     ASSERT_TRUE(pumpUntil([&] { return runningScreen<DownloadScene>() != nullptr; }));
+}
+
+// What the start-up mended is told in one notice, naming each part once as
+// the player knows it; the login bonus waits until the notice is closed, so
+// that its windows do not cover it.
+TEST_F(HomeSceneTest, MendedDataIsToldInOneNoticeBeforeTheLoginBonus) {
+    using Mended = Global::Mended;
+    struct Case {
+        Mended mended;
+        bool serviceDataReset;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{}, false, ""},
+        {{{}, {SaveBlock::up}}, false, "パーティのデータが\n読み込めなかったため、\nはじめの編成に戻しました。"},
+        {{{SaveBlock::uc}, {}},
+         false,
+         "キャラクターのデータが\n読み込めなかったため、\nサーバーのデータから\n復元しました。"},
+        {{{}, {SaveBlock::um, SaveBlock::umm, SaveBlock::ui, SaveBlock::ul}},
+         false,
+         "ミッション・アイテム・\nログインボーナスのデータが\n"
+         "読み込めなかったため、\n初期状態に戻しました。"},
+        {{}, true, "サーバーのデータが\n読み込めなかったため、\n新しく作り直しました。"},
+        {{{SaveBlock::ud}, {SaveBlock::uc, SaveBlock::up}},
+         true,
+         "データの一部が\n読み込めなかったため、\n"
+         "サーバーのデータは\n新しく作り直し、\n"
+         "プレイヤー情報は\nサーバーから復元し、\n"
+         "キャラクター・パーティは\n初期状態に戻しました。"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(HomeScene::mendedDataText(c.mended, c.serviceDataReset), c.text);
+
+    Global* global = Global::getInstance();
+    global->loadUserData();
+    ASSERT_TRUE(global->takeMended().empty());
+    std::ofstream(writable / "ui", std::ios::binary) << "\x01\x02\x03 not items";
+    global->loadUserData();
+    hz::Scene* scene = hz::Scene::create();
+    home = hz::create<TestHome>();
+    scene->addChild(home);
+    runScene(scene);
+    ASSERT_NE(home->getFailureNotice(), nullptr);
+    std::string told;
+    home->getFailureNotice()->walkInDrawingOrder([&](hz::Node& node, int) {
+        if (auto* label = dynamic_cast<hz::Label*>(&node)) told += label->getString();
+    });
+    EXPECT_EQ(told, "アイテムのデータが\n読み込めなかったため、\n初期状態に戻しました。");
+    stepFrames(HomeScene::kLoginBonusStartFrame + 10);
+    EXPECT_FALSE(backend()->getIsConnect()) << "the login bonus waits for the notice";
+    press(kNoticeOk);
+    ASSERT_TRUE(pumpUntil([&] { return home->getFailureNotice() == nullptr; }, 30));
+    EXPECT_TRUE(stepUntilRequest(ZUZAzuvaveManager::load_app_state, HomeScene::kLoginBonusStartFrame + 2));
+    EXPECT_TRUE(global->takeMended().empty()) << "told once";
 }
 
 }  // namespace

@@ -15,6 +15,7 @@ constexpr const char* kTag = "NativeLauncher";
 std::atomic<JavaVM*> gVM{nullptr};
 std::mutex gOriginMutex;
 std::string gOrigin;
+std::atomic<bool> gServiceDataReset{false};
 
 // One code point as UTF-16 units.
 void appendUtf16(std::u16string& out, char32_t c) {
@@ -156,6 +157,10 @@ std::string NativeLauncher::getServiceOrigin() {
     std::lock_guard lock(gOriginMutex);
     return gOrigin;
 }
+
+void NativeLauncher::setServiceDataReset(bool reset) { gServiceDataReset.store(reset); }
+
+bool NativeLauncher::takeServiceDataReset() { return gServiceDataReset.exchange(false); }
 
 bool NativeLauncher::invoke(JniMethodInfo& info, const jvalue* args, std::size_t count, bool isString[]) {
     JNIEnv* env = info.env;

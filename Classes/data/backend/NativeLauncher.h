@@ -50,6 +50,11 @@ public:
     // pictures are fetched from it and nowhere else.
     static void setServiceOrigin(std::string origin);
     static std::string getServiceOrigin();
+    // Set by the platform when the service could not read its data and
+    // started over on new data (the old kept aside): the account this device
+    // had there is gone. Taken once, by the notice that tells the player.
+    static void setServiceDataReset(bool reset);
+    static bool takeServiceDataReset();
 
     // The platform's services; each returns whether the Java method was called.
     static bool launchUrl(const std::string& url);

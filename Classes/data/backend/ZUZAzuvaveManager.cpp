@@ -2,6 +2,7 @@
 
 #include <picojson.h>
 
+#include <algorithm>
 #include <array>
 #include <initializer_list>
 #include <map>
@@ -206,6 +207,23 @@ std::string nowUtcText() { return Global::convertTimeStampFromDateTime(int(hz::C
 // A missing or empty text goes to the activity as a null string.
 NativeLauncher::Text orNull(const std::string& text) {
     return text.empty() ? NativeLauncher::Text() : NativeLauncher::Text(text);
+}
+
+// The blocks of a load that takes only some, kept among the saved arguments
+// as their file names, separated by commas.
+std::string namesOf(const std::vector<SaveBlock>& blocks) {
+    std::string names;
+    for (SaveBlock block : blocks) names += (names.empty() ? "" : ",") + std::string(saveFileName(block));
+    return names;
+}
+std::vector<SaveBlock> blocksNamed(std::string_view names) {
+    std::vector<SaveBlock> blocks;
+    while (!names.empty()) {
+        const std::size_t comma = std::min(names.find(','), names.size());
+        if (SaveBlock block; saveBlockNamed(names.substr(0, comma), block)) blocks.push_back(block);
+        names.remove_prefix(std::min(comma + 1, names.size()));
+    }
+    return blocks;
 }
 
 constexpr std::array<SaveBlock, 10> kServerBlockOrder = {SaveBlock::uba, SaveBlock::uc, SaveBlock::uccp, SaveBlock::ui,
@@ -499,7 +517,7 @@ void ZUZAzuvaveManager::retry() {
             started = connect_save_user_data();
             break;
         case load_user_data:
-            started = connect_load_user_data();
+            started = connect_load_user_data(blocksNamed(text(0)));
             break;
         case load_notice_datas:
             started = connect_load_notice_datas();
@@ -641,8 +659,11 @@ void ZUZAzuvaveManager::cSuccess_save_user_data() {
 void ZUZAzuvaveManager::cSuccess_load_user_data() {
     auto answer = parseAnswer(_request, _successData);
     if (!answer) return failAnswer();
+    const std::vector<SaveBlock> only = blocksNamed(_savedArguments.empty() ? "" : _savedArguments[0].asString());
     std::map<SaveBlock, std::string> blocks;
-    for (SaveBlock block : kServerBlockOrder) blocks[block] = textOf(*answer, saveFileName(block));
+    for (SaveBlock block : kServerBlockOrder)
+        if (only.empty() || std::find(only.begin(), only.end(), block) != only.end())
+            blocks[block] = textOf(*answer, saveFileName(block));
     if (!Global::getInstance()->replaceUserDataFromServer(blocks)) {
         hz::log("backend", "the server's copy of the save data could not be written");
         return open_errorWindow(kCommunicationFailureText);
@@ -766,9 +787,10 @@ bool ZUZAzuvaveManager::connect_save_user_data() {
     });
 }
 
-bool ZUZAzuvaveManager::connect_load_user_data() {
+bool ZUZAzuvaveManager::connect_load_user_data(const std::vector<SaveBlock>& only) {
     if (store().getStringForKey(kDataObjectIdKey).empty()) return false;
     if (!connectSetup(load_user_data)) return false;
+    _savedArguments = {namesOf(only)};
     return send([] { return NativeLauncher::connect_load_userData(store().getStringForKey(kDataObjectIdKey)); });
 }
 

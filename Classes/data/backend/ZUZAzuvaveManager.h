@@ -21,6 +21,7 @@
 
 #include "core/Object.h"
 #include "core/Value.h"
+#include "data/save/SaveFiles.h"
 #include "scene/Scene.h"
 
 class Indicator;
@@ -171,7 +172,9 @@ public:
     bool connect_user_login();
     bool connect_user_logout();
     bool connect_save_user_data();
-    bool connect_load_user_data();
+    // The service's copy replaces the blocks `only` (every block when empty),
+    // as one set; the others stay as the device holds them.
+    bool connect_load_user_data(const std::vector<SaveBlock>& only = {});
     bool connect_load_notice_datas();
     bool connect_search_user_status(const std::string& id, const std::string& password);
     bool connect_update_user_status(bool extend);

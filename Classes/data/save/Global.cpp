@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <ctime>
-#include <filesystem>
 #include <vector>
 
 #include "animation/Actions.h"
@@ -12,7 +11,6 @@
 #include "data/master/JsonParse.h"
 #include "data/save/Claims.h"
 #include "data/save/jsonConvert.h"
-#include "files/FileUtils.h"
 #include "files/KeyValueStore.h"
 #include "graphics/Sprite.h"
 #include "input/MenuItem.h"
@@ -334,16 +332,16 @@ std::optional<std::string> Global::readBlock(SaveBlock block) {
     return std::move(file.text);
 }
 
-void Global::setAsideDamaged(SaveBlock block) {
-    const std::filesystem::path folder = hz::FileUtils::get().getWritablePath();
-    std::error_code failed;
-    std::filesystem::rename(folder / fileName(block), folder / (fileName(block) + ".damaged"), failed);
-    hz::log("save", "the save file \"{}\" could not be read; it is kept as \"{}.damaged\" and made again",
-            fileName(block), fileName(block));
+bool Global::setAsideDamaged(SaveBlock block) {
+    const std::string aside = SaveFiles::setAside(fileName(block));
+    if (aside.empty()) return false;
+    hz::log("save", "the save file \"{}\" is kept as \"{}\"", fileName(block), aside);
+    setState(block, BlockState::Absent);
+    return true;
 }
 
 bool Global::damaged(SaveBlock block, std::string_view why) {
-    hz::log("save", "the save file \"{}\" {}; it is kept as it is and not written over", fileName(block), why);
+    hz::log("save", "the save file \"{}\" {}; it is not written over", fileName(block), why);
     setState(block, BlockState::Damaged);
     return false;
 }
@@ -556,51 +554,97 @@ bool Global::isExistLocalSaveData() {
 
 bool Global::loadUserData() {
     localLoad_all_user_data();
+    return completeUserData({});
+}
+
+std::vector<SaveBlock> Global::damagedBlocks() const {
+    std::vector<SaveBlock> damaged;
+    for (SaveBlock block : kAllSaveBlocks)
+        if (blockState(block) == BlockState::Damaged) damaged.push_back(block);
+    return damaged;
+}
+
+void Global::makeStarterCards() {
+    RowTable masters =
+        JsonParse::character_jsonParser(JsonParse::loadZipJsonFile(kCardMaster, JsonParse::kMasterArchive));
+    const int now = clampToInt(hz::Clock::seconds());
+    int userRecordId = 0;
+    for (int chId : kStarterCards) {
+        CharacterUserParameter* card = CharacterUserParameter::create();
+        card->setUserRecordID(++userRecordId);
+        card->setChID(chId);
+        card->setChLevel(1);
+        card->setSkilLevel(1);
+        card->setCreated(now);
+        if (auto master = masters.find(chId); master != masters.end())
+            card->setChParam(CharacterParameter::parseMapData(master->second));
+        mUserParameter->addUserCharacter(card);
+    }
+}
+
+bool Global::partyNeedsRebuilding() const {
+    const UserParty* party = mUserParameter->getUserParty();
+    if (!party) return true;
+    for (int slot = 0; slot < UserParty::kSlots; ++slot) {
+        const int member = party->getMember(slot);
+        if (member > 0 && !mUserParameter->searchUserCharacterID(member)) return true;
+    }
+    return false;
+}
+
+void Global::rebuildParty() {
+    // The starting arrangement: the owned cards in the order they are held
+    // (for a new player the starter cards 1 to 6), the rest of the slots empty.
+    UserParty* party = UserParty::create();
+    const hz::HandleVector<CharacterUserParameter>& cards = mUserParameter->getUserCharacters();
+    for (int slot = 0; slot < UserParty::kSlots && static_cast<std::size_t>(slot) < cards.size(); ++slot)
+        party->setMember(slot, cards[static_cast<std::size_t>(slot)]->getUserRecordID());
+    party->setPartyCost(UserParameter::kStartPartyCost);
+    mUserParameter->setUserParty(party);
+}
+
+bool Global::completeUserData(std::span<const SaveBlock> restored) {
     UserParameter& user = *mUserParameter;
     std::vector<SaveBlock> made;
-    // Only where the file is absent: a file that failed to load holds progress.
-    if (blockState(SaveBlock::uc) == BlockState::Absent) {
-        RowTable masters =
-            JsonParse::character_jsonParser(JsonParse::loadZipJsonFile(kCardMaster, JsonParse::kMasterArchive));
-        const int now = clampToInt(hz::Clock::seconds());
-        int userRecordId = 0;
-        for (int chId : kStarterCards) {
-            CharacterUserParameter* card = CharacterUserParameter::create();
-            card->setUserRecordID(++userRecordId);
-            card->setChID(chId);
-            card->setChLevel(1);
-            card->setSkilLevel(1);
-            card->setCreated(now);
-            if (auto master = masters.find(chId); master != masters.end())
-                card->setChParam(CharacterParameter::parseMapData(master->second));
-            user.addUserCharacter(card);
-        }
-        made.push_back(SaveBlock::uc);
+    Mended mended;
+    for (SaveBlock block : restored)
+        if (blockState(block) == BlockState::Loaded) mended.restored.push_back(block);
+    // What the loaders left of a damaged block is its starting value: the
+    // empty list, the account's defaults, no party, zero statistics.
+    for (SaveBlock block : damagedBlocks()) {
+        if (!setAsideDamaged(block)) continue;
+        mended.reset.push_back(block);
+        made.push_back(block);
     }
-    // A party only arranges cards the player owns: one that cannot be read is
-    // set aside and the starting arrangement of the owned cards takes its place.
-    const bool partyDamaged =
-        blockState(SaveBlock::up) == BlockState::Damaged && blockState(SaveBlock::uc) == BlockState::Loaded;
-    if (partyDamaged) setAsideDamaged(SaveBlock::up);
-    if (blockState(SaveBlock::up) == BlockState::Absent || partyDamaged) {
-        UserParty* party = UserParty::create();
-        for (int slot = 0; slot < UserParty::kSlots; ++slot)
-            if (!partyDamaged || user.searchUserCharacterID(slot + 1)) party->setMember(slot, slot + 1);
-        party->setPartyCost(UserParameter::kStartPartyCost);
-        user.setUserParty(party);
-        setState(SaveBlock::up, BlockState::Absent);
-        made.push_back(SaveBlock::up);
-        mPartyRebuilt = partyDamaged;
+    const auto has = [](const std::vector<SaveBlock>& blocks, SaveBlock block) {
+        return std::find(blocks.begin(), blocks.end(), block) != blocks.end();
+    };
+    if (user.getUserCharacters().empty() && isBlockWritable(SaveBlock::uc)) {
+        makeStarterCards();
+        if (!has(made, SaveBlock::uc)) made.push_back(SaveBlock::uc);
     }
-    if (blockState(SaveBlock::umm) == BlockState::Absent) {
+    // A party only arranges cards the player owns.
+    if (isBlockWritable(SaveBlock::up) && partyNeedsRebuilding()) {
+        const bool hadParty = user.getUserParty() != nullptr;
+        rebuildParty();
+        if (!has(made, SaveBlock::up)) made.push_back(SaveBlock::up);
+        if (hadParty && !has(mended.reset, SaveBlock::up)) mended.reset.push_back(SaveBlock::up);
+    }
+    if (!user.getMissionManager() && isBlockWritable(SaveBlock::umm)) {
         user.setMissionManager(MissionManager::create());
-        made.push_back(SaveBlock::umm);
+        if (!has(made, SaveBlock::umm)) made.push_back(SaveBlock::umm);
     }
-    if (!made.empty()) saveSet(made);
+    if (!made.empty() && !saveSet(made)) hz::log("save", "the blocks made at the start could not be saved");
+    for (SaveBlock block : mended.restored)
+        if (!has(mMended.restored, block)) mMended.restored.push_back(block);
+    for (SaveBlock block : mended.reset)
+        if (!has(mMended.reset, block)) mMended.reset.push_back(block);
     return true;
 }
 
 bool Global::replaceUserDataFromServer(const std::map<SaveBlock, std::string>& blocks) {
+    for (const auto& [block, text] : blocks)
+        if (blockState(block) == BlockState::Damaged && !setAsideDamaged(block)) return false;
     SaveFiles::Blocks texts(blocks.begin(), blocks.end());
     if (!SaveFiles::commit(texts)) return false;
     return localLoad_all_user_data();

@@ -6,7 +6,10 @@
 // blocks with the starter data of a new player.
 //
 // A block whose file was there but could not be read is never written over,
-// here or to the backend, until a good copy replaces it. Game thread only.
+// here or to the backend. The start-up mends it: the file is set aside (kept
+// beside the others as "<name>.damaged"), and the block takes the service's
+// copy when the account has one, else its starting value; the home screen
+// then tells the player what was mended. Game thread only.
 #pragma once
 
 #include <array>
@@ -19,6 +22,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "core/Geometry.h"
 #include "data/player/UserParameter.h"
@@ -45,6 +49,13 @@ public:
         Absent,
         Loaded,
         Damaged,  // there, but not readable as the block: never written over
+    };
+
+    // What the start-up load had to mend, for the one notice that tells the player.
+    struct Mended {
+        std::vector<SaveBlock> restored;  // from the service's copy
+        std::vector<SaveBlock> reset;     // to their starting value
+        bool empty() const { return restored.empty() && reset.empty(); }
     };
 
     // Where an image path is read from.
@@ -160,12 +171,24 @@ public:
 
     // The user data exists and the main tutorial is not in progress.
     bool isExistLocalSaveData();
-    // The start-up load: every block, then the starter cards, party and
-    // statistics of a new player where their file is absent, saved at once.
-    // A party file that cannot be read is set aside and made again.
+    // The start-up load with no copy from the service: every block, then
+    // `completeUserData({})`.
     bool loadUserData();
-    // Whether the last load made the party again, once: the home screen tells the player.
-    bool takePartyRebuilt() { return std::exchange(mPartyRebuilt, false); }
+    // The blocks whose file the last load found but could not read, in the
+    // order of the files.
+    std::vector<SaveBlock> damagedBlocks() const;
+    // The end of the start-up load, after the service's copy of the damaged
+    // blocks (`replaceUserDataFromServer`) replaced those in `restored`, or
+    // none did. A block whose file is still damaged is set aside and takes its
+    // starting value. Then a new player's data: the starter cards when the
+    // player owns no card; the party, made of the first six owned cards, when
+    // there is none or it names a card the player does not own; the mission
+    // statistics when there are none. Everything made is saved as one set,
+    // and what was mended is kept for `takeMended`.
+    bool completeUserData(std::span<const SaveBlock> restored);
+    // What the start-up mended since this was last asked, once: the home
+    // screen tells the player.
+    Mended takeMended() { return std::exchange(mMended, {}); }
 
     // The block as it would be saved now.
     std::string blockText(SaveBlock block) const;
@@ -175,14 +198,21 @@ public:
     BlockState blockState(SaveBlock block) const { return mBlockStates[index(block)]; }
     bool isBlockWritable(SaveBlock block) const;
     // The server's copies of the blocks (the load request): written as one
-    // set over whatever the files hold, then every block reloaded.
+    // set over what the files hold (a file that could not be read is set
+    // aside first, never written over), then every block reloaded.
     bool replaceUserDataFromServer(const std::map<SaveBlock, std::string>& blocks);
 
 private:
     Global();
     static std::size_t index(SaveBlock block) { return static_cast<std::size_t>(block); }
     bool saveSet(std::span<const SaveBlock> blocks, std::optional<std::string_view> endsClaim = std::nullopt);
-    void setAsideDamaged(SaveBlock block);
+    // Moves the file of a damaged block aside; the block is then absent.
+    // False, the block still damaged, when the file could not move.
+    bool setAsideDamaged(SaveBlock block);
+    void makeStarterCards();
+    // No party, or one that names a card the player does not own.
+    bool partyNeedsRebuilding() const;
+    void rebuildParty();
     void setState(SaveBlock block, BlockState state) { mBlockStates[index(block)] = state; }
     // Reads a block's file: its text when it was read, nothing when it is
     // absent or unreadable (the state says which).
@@ -191,7 +221,7 @@ private:
     bool damaged(SaveBlock block, std::string_view why);
 
     hz::Handle<UserParameter> mUserParameter;
-    bool mPartyRebuilt = false;
+    Mended mMended;
     Stage_Bring_Sth_Item mStageBringSthItem;
     hz::Vec2 mTouchPos;
     hz::Vec2 mTouchBeganPos;

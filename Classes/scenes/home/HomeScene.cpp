@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 
@@ -83,7 +84,59 @@ constexpr const char* kHomeEffectParts[] = {"eff_18_01_a", "eff_18_01_b", "eff_1
 constexpr float kSceneFade = 0.5f;
 
 constexpr const char* kMissingDataText = "データの読み込みに\n失敗しました。\nデータを再取得します。";
-constexpr const char* kPartyRebuiltText = "パーティのデータが\n読み込めなかったため、\nはじめの編成に戻しました。";
+
+// The notice of mended data names the blocks as the player knows them.
+const char* blockTitle(SaveBlock block) {
+    switch (block) {
+        case SaveBlock::ud:
+            return "プレイヤー情報";
+        case SaveBlock::up:
+            return "パーティ";
+        case SaveBlock::uba:
+            return "絆アルバム";
+        case SaveBlock::uc:
+            return "キャラクター";
+        case SaveBlock::usi:
+            return "ステージ";
+        case SaveBlock::ui:
+            return "アイテム";
+        case SaveBlock::um:
+        case SaveBlock::umm:
+            return "ミッション";
+        case SaveBlock::uccp:
+            return "リアクション";
+        case SaveBlock::ul:
+            return "ログインボーナス";
+    }
+    return "";
+}
+// At most this many characters of names on a line of the notice.
+constexpr int kNamesPerLine = 12;
+
+// "キャラクター・アイテム", each name once, a new line before a name that
+// would make the line too long.
+std::string titlesOf(const std::vector<SaveBlock>& blocks) {
+    std::vector<std::string> titles;
+    for (SaveBlock block : blocks)
+        if (std::find(titles.begin(), titles.end(), blockTitle(block)) == titles.end())
+            titles.push_back(blockTitle(block));
+    std::string text;
+    int line = 0;
+    for (const std::string& title : titles) {
+        const int length = Global::utf8len(title);
+        if (!text.empty()) {
+            text += "・";
+            ++line;
+            if (line + length > kNamesPerLine) {
+                text += "\n";
+                line = 0;
+            }
+        }
+        text += title;
+        line += length;
+    }
+    return text;
+}
 
 enum class Button { Party, Albums, Notices, Campaign, Options, OfferWall, Tournament, Gacha, Event, Reactions };
 struct MenuButton {
@@ -169,8 +222,10 @@ bool HomeScene::init() {
     }
     if (!name) {
         reportMissingData();
-    } else if (Global::getInstance()->takePartyRebuilt()) {
-        reportPartyRebuilt();
+    } else if (std::string mended =
+                   mendedDataText(Global::getInstance()->takeMended(), NativeLauncher::takeServiceDataReset());
+               !mended.empty()) {
+        reportMendedData(mended);
     }
     return true;
 }
@@ -431,9 +486,36 @@ void HomeScene::reportMissingData() {
     addNotice(*this, _failureNotice, kFailureNoticeOrder);
 }
 
-void HomeScene::reportPartyRebuilt() {
-    _failureNotice = createMessageNotice(kPartyRebuiltText, [this] { _failureNotice = nullptr; });
+void HomeScene::reportMendedData(const std::string& text) {
+    _failureNotice = createMessageNotice(text, [this] { _failureNotice = nullptr; });
     addNotice(*this, _failureNotice, kFailureNoticeOrder);
+}
+
+std::string HomeScene::mendedDataText(const Global::Mended& mended, bool serviceDataReset) {
+    // What became of each: said alone after "…のデータが読み込めなかったため、",
+    // or in a list after "データの一部が読み込めなかったため、".
+    struct Done {
+        std::string whose, alone, inList;
+    };
+    std::vector<Done> done;
+    if (serviceDataReset) done.push_back({"サーバー", "新しく作り直し", "サーバーのデータは\n新しく作り直し"});
+    if (!mended.restored.empty()) {
+        const std::string whose = titlesOf(mended.restored);
+        done.push_back({whose, "サーバーのデータから\n復元し", whose + "は\nサーバーから復元し"});
+    }
+    if (!mended.reset.empty()) {
+        const std::string whose = titlesOf(mended.reset);
+        const bool partyAlone = std::all_of(mended.reset.begin(), mended.reset.end(),
+                                            [](SaveBlock block) { return block == SaveBlock::up; });
+        done.push_back({whose, partyAlone ? "はじめの編成に戻し" : "初期状態に戻し", whose + "は\n初期状態に戻し"});
+    }
+    if (done.empty()) return {};
+    if (done.size() == 1)
+        return fmt::format("{}のデータが\n読み込めなかったため、\n{}ました。", done[0].whose, done[0].alone);
+    std::string text = "データの一部が\n読み込めなかったため、";
+    for (std::size_t i = 0; i < done.size(); ++i)
+        text += fmt::format("\n{}{}", done[i].inList, i + 1 < done.size() ? "、" : "ました。");
+    return text;
 }
 
 // ---- the protocol of child screens -------------------------------------------------
@@ -544,7 +626,9 @@ void HomeScene::tapBubble() {
 // ---- every frame and touches ----------------------------------------------------------
 
 void HomeScene::update(float) {
-    if (_loginBonusManager && _loginBonusFrameCount++ == kLoginBonusStartFrame &&
+    // The frames before the login bonus count once the notice of data that
+    // could not be read is closed: the bonus's windows would cover it.
+    if (_loginBonusManager && !_failureNotice && _loginBonusFrameCount++ == kLoginBonusStartFrame &&
         !_loginBonusManager->startLoginBonusAction()) {
         // Nothing is due today; no notices follow on this path.
         _loginBonusManager->removeFromParent();

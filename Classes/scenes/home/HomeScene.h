@@ -20,6 +20,7 @@
 
 #include "core/Geometry.h"
 #include "data/backend/GameNoticeManager.h"
+#include "data/save/Global.h"
 #include "scene/Scene.h"
 #include "scenes/home/LoginBonusManager.h"
 
@@ -75,6 +76,10 @@ public:
 
     // Where the tag beside the leader's name stands: further left for longer names.
     static float nameTagX(const std::string& name);
+    // What the player is told of the data the start-up mended: the blocks
+    // restored from the service's copy, those reset, and the service's own
+    // data made anew; empty when nothing was mended.
+    static std::string mendedDataText(const Global::Mended& mended, bool serviceDataReset);
 
     // Whether a button may act now (see the header's opening).
     bool isIdle() const;
@@ -130,8 +135,8 @@ private:
     // The party or its master data is missing: says so, then fetches the
     // data again.
     void reportMissingData();
-    // The party file could not be read and was made again: the player is told.
-    void reportPartyRebuilt();
+    // Save data that could not be read was mended at the start: the player is told.
+    void reportMendedData(const std::string& text);
 
     void setMenusEnabled(bool enabled);
     // Opens `which` when it can be made: the menus and the status bar's

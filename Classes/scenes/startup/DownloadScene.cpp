@@ -186,24 +186,71 @@ void DownloadScene::showFailure(const char* text) {
 void DownloadScene::nextScene() {
     if (_routed) return;
     _routed = true;
-    Global* global = Global::getInstance();
     ZUZAzuvaveManager* backend = ZUZAzuvaveManager::getInstance();
-    if (global->isExistLocalSaveData()) {
+    if (Global::getInstance()->isExistLocalSaveData()) {
         // A refused app state changes nothing: home all the same.
         auto next = [this](int) {
-            Global::getInstance()->loadUserData();
-            update_ticket();
-            // The callbacks would outlive this scene; the home screen sets its own.
-            ZUZAzuvaveManager* client = ZUZAzuvaveManager::getInstance();
-            client->clearCallbacks();
-            client->reset([this] { goHome(); });
+            loadSaves([this](bool overlay) {
+                update_ticket();
+                // The callbacks would outlive this scene; the home screen sets its own.
+                ZUZAzuvaveManager* client = ZUZAzuvaveManager::getInstance();
+                client->clearCallbacks();
+                if (overlay) {
+                    client->reset([this] { goHome(); });
+                } else {
+                    goHome();
+                }
+            });
         };
         backend->setCallbacks(next, next);
         backend->connect_load_appState();
         return;
     }
-    backend->removeFromParent();
-    global->loadUserData();
+    loadSaves([this](bool overlay) {
+        ZUZAzuvaveManager* client = ZUZAzuvaveManager::getInstance();
+        client->clearCallbacks();
+        if (overlay) {
+            client->reset([this] { enterFirstRun(); });
+        } else {
+            enterFirstRun();
+        }
+    });
+}
+
+void DownloadScene::loadSaves(std::function<void(bool overlay)> then) {
+    Global* global = Global::getInstance();
+    global->localLoad_all_user_data();
+    const std::vector<SaveBlock> damaged = global->damagedBlocks();
+    ZUZAzuvaveManager* backend = ZUZAzuvaveManager::getInstance();
+    // The overlay is up while a request of the start-up is, and stays up
+    // between two of them.
+    const bool overlay = backend->getIsConnect();
+    if (!damaged.empty()) {
+        // The service's copy of the damaged blocks, when the account has one;
+        // a refusal leaves them to their starting values.
+        auto restored = [damaged, then](int) {
+            Global::getInstance()->completeUserData(damaged);
+            then(true);
+        };
+        auto refused = [then](int) {
+            Global::getInstance()->completeUserData({});
+            then(true);
+        };
+        if (backend->getParent() != this) {
+            hz::Handle<ZUZAzuvaveManager> keep(backend);
+            backend->removeFromParent();
+            addChild(backend);
+        }
+        backend->setCallbacks(restored, refused);
+        if (backend->connect_load_user_data(damaged)) return;
+        hz::log("download", "no copy of the damaged save blocks can be asked for");
+    }
+    global->completeUserData({});
+    then(overlay);
+}
+
+void DownloadScene::enterFirstRun() {
+    ZUZAzuvaveManager::getInstance()->removeFromParent();
     if (hz::KeyValueStore::get().getBoolForKey(kTutorialStartedKey)) {
         hz::Director::get().performInGameThread([] { fadeTo(HomeScene::createScene()); });
         TutorialManager::getInstance()->recallMainTutorial();

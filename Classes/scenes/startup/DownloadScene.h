@@ -3,8 +3,9 @@
 // progress, checks every stored archive against the manifest's digest on a
 // worker thread, and then routes the player: home after a fresh app-state
 // request when a save exists, back into the interrupted main tutorial, or
-// into the first-run setup. On the way home it gives back the race tickets
-// that came back while the game was closed.
+// into the first-run setup. On the way it loads the save files, asking the
+// service for its copy of any block whose file is damaged, and on the way
+// home it gives back the race tickets that came back while the game was closed.
 //
 // A failed archive is fetched again after 1, 2 and 4 s; when that fails too,
 // or the manifest cannot be had, or an archive is damaged, the player is told
@@ -12,6 +13,7 @@
 // are deleted first, so that it fetches them anew).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -76,7 +78,13 @@ private:
     void onConsistencyChecked(bool consistent);
     // The error window; closing it starts a new download scene.
     void showFailure(const char* text);
+    // Loads the save blocks and mends the damaged ones (see
+    // Global::completeUserData), then runs `then`, telling it whether the
+    // busy overlay is up.
+    void loadSaves(std::function<void(bool overlay)> then);
     void goHome();
+    // The first-run setup, or the main tutorial where it was left.
+    void enterFirstRun();
 
     hz::Handle<hz::Layer> _contentLayer;
     hz::Handle<hz::AssetManager> _assetsManager;
