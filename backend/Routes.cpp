@@ -12,17 +12,20 @@
 // - `Request-Id: <1 to 64 printable ASCII characters>`, the same on every retry
 //   of one call and new for each call. With it a retried registration (0), or a
 //   retried renewal of the transfer code (7 with "extend" true), finds the
-//   account and the code of its first try. Every other write is safe to repeat
-//   as it is: a repeat changes nothing more and gets the same answer.
+//   account and the code of its first try, and a claim (13 with an
+//   "object_id") gets the answer of its first try again, whatever has changed
+//   since: the device keeps a claim under its id and sends it again after a
+//   restart. Every other write is safe to repeat as it is: a repeat changes
+//   nothing more and gets the same answer.
 //
 // Answers: 200 with the JSON body the game is given. Otherwise a JSON object
 // {"error": "<reason>"} with one of: 400 the body is not what the request
 // takes; 401 no session, or a wrong user id or password; 403 the data, present
 // or invite is not the caller's; 404 an unknown code, invite id or present;
-// 409 used up (a code, an invite, a second invite); 413 too large; 429 too
-// many attempts (login, transfer search, unknown codes, registrations); 503
-// maintenance or busy; 500 a fault of the service. 503 (and 500) are the
-// device's maintenance window; the others are refusals.
+// 409 used up (a code, an invite, a second invite, a received present); 413
+// too large; 429 too many attempts (login, transfer search, unknown codes,
+// registrations); 503 maintenance or busy; 500 a fault of the service. 503
+// (and 500) are the device's maintenance window; the others are refusals.
 //
 //  n  path                     body                                                 answer
 //  0  /api/userRegistration    {}                                                   {"id","password","objectId"}
@@ -50,8 +53,8 @@
 // 12  /api/load_presentDatas   {"data_object_id"}                                   [{"object_id","user_data_id",
 //                                                                                     "item_id","item_type","number",
 //                                                                                     "isReceived","message"?}]
-// 13  /api/save_presentData    {"object_id":text?, "user_data_id","item_type":n,    {"object_id"}
-//                               "item_id":n,"number":n,"received":flag,
+// 13  /api/save_presentData    {"object_id":text?, "user_data_id","item_type":n,    {"object_id","item_type"?,
+//                               "item_id":n,"number":n,"received":flag,               "item_id"?,"number"?}
 //                               "message":text?}
 // 14  /api/load_appState       {"app_key":text?, "app_version":text?}               {"status_code","present_time",
 //                                                                                    "message","is_open_campaign"}
@@ -80,7 +83,10 @@
 //   and give the owner the campaign's reward: 11 answers the use's number,
 //   13 that present.
 // - 13 with an "object_id": the caller's own present, "received" true, marked
-//   received; the kind and amount sent are ignored.
+//   received; the answer names the present's kind, item and amount as the
+//   service holds them (those sent are ignored): what the device grants. A
+//   present received already is refused (409) unless the request id is that
+//   of the claim that received it.
 // - 14: "present_time" is the service's UTC time "YYYY-MM-DD HH:MM:SS".
 //
 // Static files: `GET <prefix>/<path>` (the prefix is "/served" by default)
