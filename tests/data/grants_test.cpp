@@ -112,5 +112,31 @@ TEST_F(GrantsTest, AGrantWhoseSaveFailsIsTakenBack) {
     EXPECT_EQ(user().getGoldCoin(), 40);
 }
 
+// A set whose journal was written whole lands once the journal is finished:
+// its grant stands in memory, so that no later save writes over it.
+TEST_F(GrantsTest, AGrantJournaledWholeStands) {
+    ASSERT_TRUE(global().localSave_blocks({SaveBlock::ud, SaveBlock::uc}));
+    fs::remove(writable / "uc");
+    fs::create_directories(writable / "uc" / "inside");  // its rename fails
+    grants::Snapshot snapshot(user());
+    user().addGoldCoin(30);
+    grants::grantCard(user(), 99, 1, grants::Unknown::KeepUnlinked);
+    EXPECT_TRUE(snapshot.save({SaveBlock::ud, SaveBlock::uc}));
+    EXPECT_EQ(user().getGoldCoin(), 30);
+    EXPECT_TRUE(SaveFiles::journalPending());
+    const std::string cards = global().blockText(SaveBlock::uc);
+
+    // Until it lands nothing else is written; then both blocks hold the grant.
+    grants::Snapshot later(user());
+    user().addSilverCoind(5);
+    EXPECT_FALSE(later.save({SaveBlock::ud, SaveBlock::ui}));
+    EXPECT_EQ(user().getSilverCoin(), 0);
+    fs::remove_all(writable / "uc");
+    ASSERT_TRUE(SaveFiles::finishJournal());
+    global().localLoad_all_user_data();
+    EXPECT_EQ(user().getGoldCoin(), 30);
+    EXPECT_EQ(global().blockText(SaveBlock::uc), cards);
+}
+
 }  // namespace
 }  // namespace data_test

@@ -7,6 +7,7 @@
 #include "data/player/CharacterUserParameter.h"
 #include "data/player/UserItem.h"
 #include "data/player/UserParameter.h"
+#include "data/save/Claims.h"
 #include "data/save/Global.h"
 
 namespace grants {
@@ -85,9 +86,36 @@ Snapshot::Snapshot(UserParameter& user)
 
 Snapshot::~Snapshot() = default;
 
+namespace {
+// Whether the pending journal holds exactly `files`: a set whose journal was
+// written whole lands when the journal is finished (by the next save or the
+// next start), even though its files could not all be written yet.
+bool journalHolds(const SaveFiles::Files& files) {
+    if (!SaveFiles::journalPending()) return false;
+    picojson::value journal;
+    if (!JsonParse::parseValue(SaveFiles::read(SaveFiles::kJournalName).text, journal) ||
+        !journal.is<picojson::object>())
+        return false;
+    const picojson::object& set = journal.get<picojson::object>();
+    if (set.size() != files.size()) return false;
+    for (const auto& [name, text] : files) {
+        auto found = set.find(name);
+        if (found == set.end() || !found->second.is<std::string>() || found->second.get<std::string>() != text)
+            return false;
+    }
+    return true;
+}
+}  // namespace
+
 bool Snapshot::save(std::initializer_list<SaveBlock> blocks, std::string_view endsClaim) {
     Global& global = *Global::getInstance();
+    SaveFiles::Files files;
+    for (SaveBlock block : blocks) files.emplace_back(saveFileName(block), global.blockText(block));
+    if (!endsClaim.empty()) files.emplace_back(SaveFiles::kClaimsName, Claims::textWithout(endsClaim));
     if (endsClaim.empty() ? global.localSave_blocks(blocks) : global.localSave_blocks(blocks, endsClaim)) return true;
+    // Journaled whole, the grant stands: taking it back from memory would
+    // let a later save write over it once the journal has landed.
+    if (blocks.size() + (endsClaim.empty() ? 0 : 1) > 1 && journalHolds(files)) return true;
     restore();
     return false;
 }
