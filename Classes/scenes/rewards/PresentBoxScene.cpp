@@ -341,7 +341,7 @@ void PresentBoxScene::openReciptMessageWin() {
 }
 
 void PresentBoxScene::close() {
-    if (_messageWindow || _notices.isOpen() || busy()) return;
+    if (busy()) return;
     playCloseSound();
     if (Callback close = _onClose) close();
 }
