@@ -155,13 +155,26 @@ Answer savePresent(Core& core, const Call& call) {
             CountedInvite counted = countInvite(core, tx, account);
             return Answer{picojson::value(picojson::object{{"object_id", text(counted.presentObjectId)}}), {}};
         }
-        // A claim: the caller's own present, which only ever turns received.
+        // A claim: the caller's own present, which only ever turns received,
+        // once. A repeat of the claim's request id is answered as the first
+        // time; any other claim of a received present (another device that
+        // listed it too) is refused, so that only one grants it.
         if (!received) throw Refusal{400, "a present can only be marked received"};
+        if (auto again = firstAnswer(tx, account, call, "present")) return *again;
         requireOwnDataObject(tx, account, userDataId);
-        if (!tx.integer("SELECT 1 FROM presents WHERE object_id = ? AND account_id = ?", *objectId, account))
-            throw Refusal{404, "no such present"};
+        picojson::object answer{{"object_id", text(*objectId)}};
+        {
+            auto row = tx.query(
+                "SELECT item_type, item_id, number, received FROM presents WHERE object_id = ? AND account_id = ?",
+                *objectId, account);
+            if (!row.step()) throw Refusal{404, "no such present"};
+            if (row.integer(3) != 0) throw Refusal{409, "the present is received already"};
+            answer["item_type"] = number(row.integer(0));
+            answer["item_id"] = number(row.integer(1));
+            answer["number"] = number(row.integer(2));
+        }
         tx.exec("UPDATE presents SET received = 1 WHERE object_id = ?", *objectId);
-        return Answer{picojson::value(picojson::object{{"object_id", text(*objectId)}}), {}};
+        return rememberAnswer(tx, account, call, "present", Answer{picojson::value(std::move(answer)), {}});
     });
 }
 

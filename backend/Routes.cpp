@@ -13,11 +13,12 @@
 // - `Request-Id: <1 to 64 printable ASCII characters>`, the same on every retry
 //   of one call and new for each call. With it a retried registration (0), or a
 //   retried renewal of the transfer code (7 with "extend" true), finds the
-//   account and the code of its first try. The claims (9 and 11) are answered
-//   again with their first answer when the same caller repeats the id, however
-//   much has changed since (an id once used by another request is refused,
-//   409); without an id, a repeat is refused as used. Every other write is safe
-//   to repeat as it is: a repeat changes nothing more and gets the same answer.
+//   account and the code of its first try. The claims (9, 11, and 13 with an
+//   "object_id") are answered again with their first answer when the same
+//   caller repeats the id, however much has changed since (an id once used by
+//   another request is refused, 409): the device keeps a claim under its id
+//   and sends it again after a restart. Every other write is safe to repeat as
+//   it is: a repeat changes nothing more and gets the same answer.
 //
 // Answers: 200 with the JSON body the game is given. Otherwise a JSON object
 // {"error": "<reason>"} with one of: 400 the body is not what the request
@@ -25,11 +26,11 @@
 // or invite is not the caller's; 404 an unknown code, invite id or present;
 // 408 the request did not arrive whole (headers and body) within 10 seconds
 // of its connection's turn, and was not carried out; 409 used up (a code, an
-// invite, a second invite), or a request id of another request; 413 too
-// large; 429 too many attempts (login, transfer search, unknown codes,
-// registrations); 503 maintenance or busy; 500 a fault of the service. 503
-// (and 500) are the device's maintenance window; 408 is retried as a lost
-// answer is; the others are refusals.
+// invite, a second invite, a received present), or a request id of another
+// request; 413 too large; 429 too many attempts (login, transfer search,
+// unknown codes, registrations); 503 maintenance or busy; 500 a fault of the
+// service. 503 (and 500) are the device's maintenance window; 408 is retried
+// as a lost answer is; the others are refusals.
 //
 //  n  path                     body                                                 answer
 //  0  /api/userRegistration    {}                                                   {"id","password","objectId"}
@@ -60,8 +61,8 @@
 // 12  /api/load_presentDatas   {"data_object_id"}                                   [{"object_id","user_data_id",
 //                                                                                     "item_id","item_type","number",
 //                                                                                     "isReceived","message"?}]
-// 13  /api/save_presentData    {"object_id":text?, "user_data_id","item_type":n,    {"object_id"}
-//                               "item_id":n,"number":n,"received":flag,
+// 13  /api/save_presentData    {"object_id":text?, "user_data_id","item_type":n,    {"object_id","item_type"?,
+//                               "item_id":n,"number":n,"received":flag,               "item_id"?,"number"?}
 //                               "message":text?}
 // 14  /api/load_appState       {"app_key":text?, "app_version":text?}               {"status_code","present_time",
 //                                                                                    "message","is_open_campaign"}
@@ -98,7 +99,10 @@
 // - 13 with a null "object_id" makes no present: it answers the one of the
 //   caller's redeemed invite, else 409. The game no longer sends it.
 // - 13 with an "object_id": the caller's own present, "received" true, marked
-//   received; the kind and amount sent are ignored.
+//   received; the answer names the present's kind, item and amount as the
+//   service holds them (those sent are ignored): what the device grants. A
+//   present received already is refused (409) unless the request id is that
+//   of the claim that received it.
 // - 14: "present_time" is the service's UTC time "YYYY-MM-DD HH:MM:SS".
 //
 // Static files: `GET <prefix>/<path>` (the prefix is "/served" by default)

@@ -1,6 +1,7 @@
 #include "ui/Notices.h"
 
 #include <memory>
+#include <utility>
 
 #include "data/save/Global.h"
 #include "ui/Skin.h"
@@ -61,4 +62,25 @@ NoticeWindow* addNotice(hz::Node& parent, NoticeWindow* window, int z) {
     parent.addChild(window, z);
     window->windowOpen();
     return window;
+}
+
+void NoticeQueue::tell(hz::Node& parent, std::vector<std::string> texts, std::function<void()> then) {
+    _parent = &parent;
+    _texts.insert(_texts.end(), std::make_move_iterator(texts.begin()), std::make_move_iterator(texts.end()));
+    _then = std::move(then);
+    if (!_open) next();
+}
+
+void NoticeQueue::next() {
+    while (!_texts.empty()) {
+        const std::string text = std::move(_texts.front());
+        _texts.pop_front();
+        _open = addNotice(*_parent, createMessageNotice(text, [this] {
+            _open = nullptr;
+            playYesSound();
+            next();
+        }));
+        if (_open) return;
+    }
+    if (std::function<void()> then = std::exchange(_then, nullptr)) then();
 }

@@ -6,8 +6,11 @@
 //     addNotice(*_content, createMessageNotice("チケットが足りません。", [this] { _notice = nullptr; }));
 #pragma once
 
+#include <deque>
 #include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/Geometry.h"
 #include "ui/NoticeWindow.h"
@@ -40,3 +43,26 @@ NoticeWindow* createChoiceNotice(std::string_view text, std::function<void(bool 
 
 // Adds `window` to `parent` at `z` and opens it; returns it (null stays null).
 NoticeWindow* addNotice(hz::Node& parent, NoticeWindow* window, int z = kNoticeOrder);
+
+// Said after a grant that is saved on the device when the service could not
+// be told: the next save that reaches it takes it.
+inline constexpr const char* kServiceSaveLaterText = "通信できなかったため\nサーバーへの保存は\n次の通信で行います。";
+
+// Messages told one after another: each opens in `parent` once the one before
+// has closed ("hiba_01" as it closes), and `then` runs after the last, at
+// once when there are none. The screen that holds it keeps its taps back
+// while `isOpen`.
+class NoticeQueue {
+public:
+    void tell(hz::Node& parent, std::vector<std::string> texts, std::function<void()> then = nullptr);
+    bool isOpen() const { return _open != nullptr; }
+    NoticeWindow* getOpen() const { return _open; }
+
+private:
+    void next();
+
+    hz::Node* _parent = nullptr;
+    std::deque<std::string> _texts;
+    std::function<void()> _then;
+    NoticeWindow* _open = nullptr;  // a child of the parent while open
+};

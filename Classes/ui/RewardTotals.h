@@ -12,6 +12,11 @@ class Menu;
 class Node;
 }  // namespace hz
 
+// Said when what was received could not be saved on the device: nothing was
+// granted, and the claim may be made again.
+inline constexpr const char* kRewardNotSavedText =
+    "保存できなかったため\n受け取れませんでした。\nもう一度お試しください。";
+
 struct RewardTotals {
     int gold = 0, silver = 0, tickets = 0, items = 0, characters = 0;
 

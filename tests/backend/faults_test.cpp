@@ -102,7 +102,8 @@ TEST_F(FaultsTest, EveryWriteRetriedAfterALostAnswerGrantsNothingTwice) {
         picojson::object claim = entry.get<picojson::object>();
         claim["received"] = b(true);
         claim.erase("isReceived");
-        lostThenRetried("save_presentData", claim, owner.session);
+        // A claim goes under its own request id, which its retry keeps.
+        lostThenRetried("save_presentData", claim, owner.session, "claim-" + claim.at("object_id").to_str());
     }
     EXPECT_EQ(call("load_presentDatas", {{"data_object_id", s(owner.doid)}}, owner.session).array().size(), 0u);
 

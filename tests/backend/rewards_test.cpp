@@ -54,7 +54,9 @@ protected:
         for (const auto& row : listed.array()) rows.push_back(row.get<picojson::object>());
         return rows;
     }
-    Reply claim(const Player& player, const picojson::object& present, const std::string& userDataId = {}) {
+    // A claim of `present` as the device sends it, under the claim's request id.
+    Reply claim(const Player& player, const picojson::object& present, const std::string& requestId = {},
+                const std::string& userDataId = {}) {
         return call("save_presentData",
                     {{"object_id", present.at("object_id")},
                      {"user_data_id", userDataId.empty() ? present.at("user_data_id") : s(userDataId)},
@@ -63,7 +65,7 @@ protected:
                      {"number", n(99999)},
                      {"received", b(true)},
                      {"message", null()}},
-                    player.session);
+                    player.session, requestId);
     }
 };
 
@@ -155,10 +157,21 @@ TEST_F(RewardsTest, PresentsAreListedUntilClaimedAndClaimedOnce) {
     EXPECT_EQ(listed[1].count("message"), 0u);
     EXPECT_EQ(presents(player).size(), 2u) << "listing again gives nothing twice";
 
-    Reply claimed = claim(player, listed[0]);
+    Reply claimed = claim(player, listed[0], "claim-1");
     ASSERT_EQ(claimed.status, 200);
     EXPECT_EQ(claimed.text("object_id"), listed[0].at("object_id").get<std::string>());
-    EXPECT_EQ(claim(player, listed[0]).status, 200) << "a retried claim";
+    // What the device grants: the service's present, not the number it sent.
+    EXPECT_EQ(claimed.number("item_type"), 1);
+    EXPECT_EQ(claimed.number("item_id"), 0);
+    EXPECT_EQ(claimed.number("number"), 100);
+    // The same claim sent again (a lost answer, a restart) gets its first
+    // answer; any other claim of it (a second device that listed it too, a
+    // claim without an id) is refused, so that one grants it.
+    Reply again = claim(player, listed[0], "claim-1");
+    EXPECT_EQ(again.status, 200);
+    EXPECT_EQ(again.raw, claimed.raw);
+    EXPECT_EQ(claim(player, listed[0], "claim-2").status, 409);
+    EXPECT_EQ(claim(player, listed[0]).status, 409);
     auto left = presents(player);
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left[0].at("object_id"), listed[1].at("object_id"));
@@ -182,9 +195,12 @@ TEST_F(RewardsTest, AnotherAccountCannotClaimAPresent) {
     Player owner = newPlayer(), other = newPlayer();
     auto listed = presents(owner);
     ASSERT_FALSE(listed.empty());
-    EXPECT_EQ(claim(other, listed[0], other.doid).status, 404);
+    EXPECT_EQ(claim(other, listed[0], {}, other.doid).status, 404);
     EXPECT_EQ(claim(other, listed[0]).status, 403);
-    EXPECT_EQ(presents(owner).size(), listed.size());
+    Reply owned = claim(owner, listed[0], "claim-1");
+    ASSERT_EQ(owned.status, 200);
+    EXPECT_EQ(claim(other, listed[0], "claim-1", other.doid).status, 404) << "an id is the account's own";
+    EXPECT_EQ(presents(owner).size(), listed.size() - 1);
     EXPECT_EQ(presents(other).size(), 2u) << "the other account has its own";
 }
 

@@ -130,9 +130,12 @@ protected:
              [self](LinkFixture&) {
                  self->registerAccount();
                  JsonRow row = self->firstRow(12, [] { return Manager::getInstance()->connect_load_presentDatas(); });
+                 // A claim, under the request id that its retry keeps.
                  return std::function<bool()>([row] {
-                     return Manager::getInstance()->connect_savePresentData(row.at("object_id"), row.at("user_data_id"),
-                                                                            1, 0, 100, true, "");
+                     return Manager::getInstance()->withRequestId("claim-13", [&] {
+                         return Manager::getInstance()->connect_savePresentData(
+                             row.at("object_id"), row.at("user_data_id"), 1, 0, 100, true, "");
+                     });
                  });
              }},
             {14, "load_appState",

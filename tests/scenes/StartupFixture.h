@@ -19,6 +19,7 @@
 #include "files/FileUtils.h"
 #include "files/KeyValueStore.h"
 #include "graphics/TextureCache.h"
+#include "input/TouchDispatcher.h"
 #include "support/EngineFixture.h"
 
 namespace startup_test {
@@ -102,6 +103,12 @@ protected:
     static std::string appState(const std::string& presentTime) {
         return fmt::format(R"({{"status_code":"0","present_time":"{}","message":"","is_open_campaign":true}})",
                            presentTime);
+    }
+    // A tap whose release starts a request: no frame goes by after the
+    // release, since without a JVM the request would fail on it.
+    void tapToRequest(float x, float y) {
+        touchDown(x, y);
+        hz::Director::get().getTouchDispatcher().dispatch(hz::TouchDispatcher::Phase::Ended, hz::Vec2(x, y));
     }
     // Steps until request `request` is in flight (each step checked at once).
     bool stepUntilRequest(int request, int frames = 600) {

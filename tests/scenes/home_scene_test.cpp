@@ -12,9 +12,13 @@
 
 #include "StartupFixture.h"
 #include "core/Clock.h"
+#include "data/backend/PendingClaims.h"
 #include "data/backend/ZUZAzuvaveManager.h"
+#include "data/master/PresentInfo.h"
+#include "data/player/PresentClaim.h"
 #include "data/player/UserLoginBonusInfo.h"
 #include "data/player/UserParameter.h"
+#include "data/save/Claims.h"
 #include "data/save/Global.h"
 #include "input/Menu.h"
 #include "input/MenuItem.h"
@@ -344,6 +348,68 @@ TEST_F(HomeSceneTest, MendedDataIsToldInOneNoticeBeforeTheLoginBonus) {
     ASSERT_TRUE(pumpUntil([&] { return home->getFailureNotice() == nullptr; }, 30));
     EXPECT_TRUE(stepUntilRequest(ZUZAzuvaveManager::load_app_state, HomeScene::kLoginBonusStartFrame + 2));
     EXPECT_TRUE(global->takeMended().empty()) << "told once";
+}
+
+// A claim that a kill left kept goes again as the visit opens, under its own
+// id, before the login bonus: granted with its answer, or dropped when the
+// service refuses it; either way the player is told and the buttons wait.
+TEST_F(HomeSceneTest, KeptClaimsGoAgainBeforeTheLoginBonus) {
+    struct Case {
+        bool refused;
+        int goldAfter;
+        const char* told;
+    };
+    for (const Case& c : {Case{false, 100, PendingClaims::kGrantedText}, Case{true, 0, PendingClaims::kRefusedText}}) {
+        SCOPED_TRACE(c.refused);
+        Global::getInstance()->loadUserData();
+        markLoginBonusGrantedToday();
+        UserParameter* user = Global::getInstance()->getUserParam();
+        const int gold = user->getGoldCoin();
+        hz::Handle<PresentInfo> present = PresentInfo::create();
+        present->setObjectId("p1");
+        present->setUserDataId("data-0001");
+        present->setItemType(PresentClaim::kGold);
+        present->setNumber(100);
+        const std::optional<Claim> kept = PresentClaim::claim(*present);
+        ASSERT_TRUE(kept);
+
+        // Sent as the screen is made; answered before a frame goes by, as
+        // there is no JVM here.
+        hz::Scene* scene = hz::Scene::create();
+        home = hz::create<TestHome>();
+        scene->addChild(home);
+        ZUZAzuvaveManager* backend = ZUZAzuvaveManager::getInstance();
+        ASSERT_NE(home->getPendingClaims(), nullptr);
+        ASSERT_TRUE(backend->getIsConnect());
+        ASSERT_EQ(backend->getRequest(), ZUZAzuvaveManager::save_present_data);
+        EXPECT_EQ(backend->getRequestId(), kept->id);
+        if (c.refused) {
+            backend->setErrorStatus("409", "refused", "");
+        } else {
+            answer(ZUZAzuvaveManager::save_present_data,
+                   R"({"object_id":"p1","item_type":1,"item_id":0,"number":100})");
+            answer(ZUZAzuvaveManager::save_user_data, R"({"udsk_doid":"data-0001"})");
+        }
+        EXPECT_EQ(user->getGoldCoin(), gold + c.goldAfter);
+        EXPECT_TRUE(Claims::pending().empty());
+        runScene(scene);
+
+        // Told first; the login bonus counts its frames only after.
+        ASSERT_TRUE(pumpUntil([&] { return home->getPendingClaims()->getNotice() != nullptr; }, 30));
+        EXPECT_FALSE(home->isIdle());
+        stepFrames(HomeScene::kLoginBonusStartFrame + 2);
+        ASSERT_NE(home->getLoginBonusManager(), nullptr) << "not asked while the notice is open";
+        std::string said;
+        home->getPendingClaims()->getNotice()->walkInDrawingOrder([&](hz::Node& node, int) {
+            if (auto* label = dynamic_cast<hz::Label*>(&node); label && said.empty()) said = label->getString();
+        });
+        EXPECT_EQ(said, c.told);
+        press(kNoticeOk);
+        ASSERT_TRUE(pumpUntil([&] { return home->getPendingClaims() == nullptr; }, 30));
+        stepFrames(HomeScene::kLoginBonusStartFrame + 2);
+        EXPECT_EQ(home->getLoginBonusManager(), nullptr) << "nothing due today";
+        EXPECT_TRUE(home->isIdle());
+    }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
-// The shop: a confirmed purchase is paid, granted, counted and saved before
-// the service is told; too few coins or a cancel change nothing.
+// The shop: a confirmed purchase is paid, granted, counted and saved as one
+// set before the service is told; too few coins, a cancel or a set that
+// cannot be saved change nothing. A refused save, or one that cannot start,
+// is told after the purchase.
 #include <gtest/gtest.h>
 
 #include "StartupFixture.h"
@@ -8,7 +10,10 @@
 #include "data/player/UserParameter.h"
 #include "data/save/Global.h"
 #include "scenes/rewards/ItemPurchaseScene.h"
+#include "text/Label.h"
 #include "ui/InfoTable.h"
+#include "ui/NoticeWindow.h"
+#include "ui/Notices.h"
 
 namespace {
 
@@ -35,16 +40,34 @@ protected:
         stepFrames(30);  // slid in
     }
     static UserParameter& user() { return *Global::getInstance()->getUserParam(); }
-    // The first offer of the selected tab, confirmed or cancelled.
+    // The first offer of the selected tab, confirmed or cancelled; no frame
+    // goes by after the answer, which may start a request.
     StoreInfo* answerFirstOffer(float answerX) {
         StoreInfo* offer = shop->loadStoreLsit().at(0);
         tap(kFirstRowX, kFirstRowY);
         stepFrames(20);
         EXPECT_NE(shop->getDialog(), nullptr);
-        tap(answerX, kAnswerY);
-        stepFrames(2);
+        tapToRequest(answerX, kAnswerY);
         EXPECT_EQ(shop->getDialog(), nullptr);
         return offer;
+    }
+    // The texts of the notices told one after another, each closed with its OK.
+    std::vector<std::string> takeNotices() {
+        std::vector<std::string> told;
+        auto open = [&] { return shop->getNotice() && shop->getNotice()->isTapAllowed(); };
+        for (int frame = 0; frame < 30 && !open(); ++frame) stepFrames(1);
+        while (open()) {
+            std::string said;
+            shop->getNotice()->walkInDrawingOrder([&](hz::Node& node, int) {
+                if (auto* label = dynamic_cast<hz::Label*>(&node); label && said.empty()) said = label->getString();
+            });
+            told.push_back(said);
+            NoticeWindow* closing = shop->getNotice();
+            tap(160, 240);  // its OK
+            for (int frame = 0; frame < 30 && shop->getNotice() == closing; ++frame) stepFrames(1);
+            for (int frame = 0; frame < 30 && !open(); ++frame) stepFrames(1);
+        }
+        return told;
     }
 
     hz::Scene* scene = nullptr;
@@ -67,7 +90,7 @@ TEST_F(ShopTest, ExactlyThePriceBuysTheOfferAndSavesIt) {
     EXPECT_EQ(user().getAllGoldCoin(), 0);
     EXPECT_EQ(user().getUserTicket(), 12 + offer->getValue()) << "tickets bought are not capped";
     EXPECT_EQ(missions->getGoldCoinUseTotal(), spent + offer->getPrice());
-    ASSERT_TRUE(stepUntilRequest(Z::save_user_data, 3));
+    ASSERT_TRUE(stepUntilRequest(Z::save_user_data, 1));
     EXPECT_EQ(shop->getNotice(), nullptr) << "the notice waits for the service";
     answer(Z::save_user_data, R"({"udsk_doid":"data-0001"})");
     ASSERT_TRUE(pumpUntil([&] { return shop->getNotice() != nullptr; }, 30));
@@ -85,23 +108,68 @@ TEST_F(ShopTest, TooFewCoinsOrACancelChangeNothing) {
     EXPECT_EQ(user().getGoldCoin(), price - 1);
     EXPECT_EQ(user().getSilverCoin(), silver);
     EXPECT_FALSE(backend()->getIsConnect());
-    EXPECT_NE(shop->getNotice(), nullptr);
-    stepFrames(10);
-    tap(160, 240);  // the notice's OK
-    stepFrames(20);
-    ASSERT_EQ(shop->getNotice(), nullptr);
+    EXPECT_EQ(takeNotices(), std::vector<std::string>{ItemPurchaseScene::kTooFewCoinsText});
 
     user().setGoldCoin(price);
     tap(kFirstRowX, kFirstRowY);
     stepFrames(20);
     tap(kTicketTabX, kTabY);
     EXPECT_EQ(shop->getSelectedTab(), ItemPurchaseScene::kSilverCoins) << "no tab change under the dialog";
-    tap(kCancelX, kAnswerY);
+    tapToRequest(kCancelX, kAnswerY);
     stepFrames(2);
     EXPECT_EQ(shop->getDialog(), nullptr);
     EXPECT_TRUE(shop->getList()->isTouchable());
     EXPECT_EQ(user().getGoldCoin(), price);
     EXPECT_EQ(user().getSilverCoin(), silver);
+    tap(kCloseX, kCloseY);
+    EXPECT_EQ(closed, 1);
+}
+
+// Refused by the service or not sent, a purchase stands, saved on the device,
+// and the player hears that the service was not told; saved nowhere, nothing
+// is paid or granted.
+TEST_F(ShopTest, EveryFailureOfItsSavesIsTold) {
+    struct Case {
+        const char* what;
+        bool bought;
+        std::vector<std::string> told;
+    };
+    const Case cases[] = {
+        {"refused", true, {ItemPurchaseScene::kBoughtText, kServiceSaveLaterText}},
+        {"not sent", true, {ItemPurchaseScene::kBoughtText, kServiceSaveLaterText}},
+        {"not saved", false, {ItemPurchaseScene::kNotSavedText}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string what = c.what;
+        Global::getInstance()->loadUserData();
+        const int price = shop->loadStoreLsit().at(0)->getPrice(), value = shop->loadStoreLsit().at(0)->getValue();
+        user().setChargeGoldCoin(0);
+        user().setGoldCoin(price);
+        ASSERT_TRUE(Global::getInstance()->localSave_user_datas());
+        const int silver = user().getSilverCoin();
+        const int spent = user().getMissionManager()->getGoldCoinUseTotal();
+        if (what == "not sent") {
+            ASSERT_TRUE(SaveFiles::write("uba", "garbage"));  // a block whose file was not read
+            Global::getInstance()->localLoad_user_bondAlbums();
+        }
+        if (what == "not saved") {
+            std::filesystem::remove(writable / "ujournal");
+            std::filesystem::create_directories(writable / "ujournal" / "x");
+        }
+        answerFirstOffer(kYesX);
+        if (what == "refused") {
+            ASSERT_TRUE(stepUntilRequest(Z::save_user_data, 1));
+            backend()->setErrorStatus("401", "refused", "");
+        }
+        EXPECT_EQ(takeNotices(), c.told);
+        EXPECT_EQ(user().getGoldCoin(), c.bought ? 0 : price);
+        EXPECT_EQ(user().getSilverCoin(), silver + (c.bought ? value : 0));
+        EXPECT_EQ(user().getMissionManager()->getGoldCoinUseTotal(), spent + (c.bought ? price : 0));
+        EXPECT_FALSE(backend()->getIsConnect());
+        std::filesystem::remove_all(writable / "ujournal");
+        ASSERT_TRUE(SaveFiles::write("uba", ""));
+    }
     tap(kCloseX, kCloseY);
     EXPECT_EQ(closed, 1);
 }

@@ -441,6 +441,12 @@ void ZUZAzuvaveManager::reset(std::function<void()> followUp) {
     window->windowClose();
 }
 
+void ZUZAzuvaveManager::resetThen(std::function<void()> followUp) {
+    if (_messageWindow) return reset(std::move(followUp));
+    endRequestState();
+    if (followUp) followUp();
+}
+
 void ZUZAzuvaveManager::close() {
     endRequestState();
     if (_messageWindow) {

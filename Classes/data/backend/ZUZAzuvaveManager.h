@@ -149,6 +149,9 @@ public:
     // Ends the request state; the dim layer and spinner go at once and the
     // "通信中" window closes, then `followUp` runs.
     void reset(std::function<void()> followUp = nullptr);
+    // The same, but with no busy window up (no request was sent) `followUp`
+    // runs at once: for the end of a chain that may have sent nothing.
+    void resetThen(std::function<void()> followUp);
     // The same end at once, with no animation and nothing called back.
     void close();
 

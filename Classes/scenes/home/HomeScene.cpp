@@ -398,7 +398,7 @@ void HomeScene::addMenuButtons() {
                         // This button sounds before it asks whether anything
                         // else is open; only the login bonus and the notices
                         // that follow it keep it quiet.
-                        if (_loginBonusManager || _gameNoticeManager) break;
+                        if (_pendingClaims || _loginBonusManager || _gameNoticeManager) break;
                         playYesSound();
                         openChildScreen(ChildScreen::Reactions);
                         break;
@@ -437,6 +437,7 @@ void HomeScene::startVisit() {
         backend->removeFromParent();
         addChild(backend);
     }
+    sendPendingClaims();
     _loginBonusManager = LoginBonusManager::create([this](bool granted) { loginBonusFinished(granted); });
     if (_loginBonusManager) addChild(_loginBonusManager, LoginBonusManager::kDrawOrder);
     _loginBonusFrameCount = 0;
@@ -454,6 +455,19 @@ void HomeScene::startVisit() {
             runAction(hz::Sequence::create({hz::DelayTime::create(float(i)), hz::CallFunc::create(start)}));
         }
     }
+}
+
+bool HomeScene::sendPendingClaims() {
+    _pendingClaims = PendingClaims::create([this] {
+        hz::Handle<PendingClaims> done = std::move(_pendingClaims);
+        if (done) done->removeFromParent();
+    });
+    if (!_pendingClaims) return false;
+    addChild(_pendingClaims, kNoticesOrder);
+    if (_pendingClaims->start()) return true;
+    _pendingClaims->removeFromParent();
+    _pendingClaims = nullptr;
+    return false;
 }
 
 void HomeScene::loginBonusFinished(bool granted) {
@@ -521,7 +535,7 @@ std::string HomeScene::mendedDataText(const Global::Mended& mended, bool service
 // ---- the protocol of child screens -------------------------------------------------
 
 bool HomeScene::isIdle() const {
-    if (_loginBonusManager || _gameNoticeManager) return false;
+    if (_pendingClaims || _loginBonusManager || _gameNoticeManager) return false;
     if (_leaving || _failureNotice) return false;
     if (_userStatusWindow && _userStatusWindow->getIsAction()) return false;
     for (const hz::Handle<hz::Layer>& screen : _childScreens)
@@ -626,9 +640,10 @@ void HomeScene::tapBubble() {
 // ---- every frame and touches ----------------------------------------------------------
 
 void HomeScene::update(float) {
-    // The frames before the login bonus count once the notice of data that
-    // could not be read is closed: the bonus's windows would cover it.
-    if (_loginBonusManager && !_failureNotice && _loginBonusFrameCount++ == kLoginBonusStartFrame &&
+    // The frames before the login bonus count once the kept claims are done
+    // and the notice of data that could not be read is closed: the bonus's
+    // windows would cover it.
+    if (_loginBonusManager && !_pendingClaims && !_failureNotice && _loginBonusFrameCount++ == kLoginBonusStartFrame &&
         !_loginBonusManager->startLoginBonusAction()) {
         // Nothing is due today; no notices follow on this path.
         _loginBonusManager->removeFromParent();

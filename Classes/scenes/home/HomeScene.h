@@ -6,7 +6,8 @@
 // layers, or leaves for the tournament or the event by a scene change.
 //
 // Every button, face and the bubble does nothing while one of the screen's
-// popups or child screens is open, while a status-bar screen is open, or once
+// popups or child screens is open (kept claims sent again as the visit opens
+// come first, then the login bonus), while a status-bar screen is open, or once
 // a scene change has been queued. While the main tutorial runs, the buttons,
 // the portrait and the faces are off and the tutorial steers the screen.
 //
@@ -20,6 +21,7 @@
 
 #include "core/Geometry.h"
 #include "data/backend/GameNoticeManager.h"
+#include "data/backend/PendingClaims.h"
 #include "data/save/Global.h"
 #include "scene/Scene.h"
 #include "scenes/home/LoginBonusManager.h"
@@ -93,6 +95,7 @@ public:
     hz::Label* getSerifLabel() const { return _serifLabel.get(); }
     const std::vector<std::string>& getSerifLines() const { return _serifLines; }
     NoticeWindow* getFailureNotice() const { return _failureNotice.get(); }
+    PendingClaims* getPendingClaims() const { return _pendingClaims.get(); }
     LoginBonusManager* getLoginBonusManager() const { return _loginBonusManager.get(); }
     GameNoticeManager* getGameNoticeManager() const { return _gameNoticeManager.get(); }
     // The party slot that each face button opens, in the order shown.
@@ -129,6 +132,9 @@ private:
     void addMenuButtons();
     void addFaces(const std::vector<Member>& members);
     void startVisit();
+    // Sends again the claims that a kill or an outage left kept, before the
+    // login bonus; false when there are none.
+    bool sendPendingClaims();
     // The login bonus is over: after a grant the notices follow.
     void loginBonusFinished(bool granted);
     void joinMainTutorial();
@@ -160,8 +166,10 @@ private:
     std::vector<int> _faceSlots;
     int _serifFrameCount = 0;
     bool _leaving = false;
-    // The login bonus, from the first frames of a visit until it is done,
-    // and the notices that follow a grant; no button works while either is up.
+    // The claims sent again as a visit opens, then the login bonus from the
+    // first frames after them until it is done, and the notices that follow
+    // a grant; no button works while any of them is up.
+    hz::Handle<PendingClaims> _pendingClaims;
     hz::Handle<LoginBonusManager> _loginBonusManager;
     int _loginBonusFrameCount = 0;
     hz::Handle<GameNoticeManager> _gameNoticeManager;

@@ -35,13 +35,17 @@ bool LoginBonusManager::init(FinishCallback finishCallback) {
 
 LoginBonusManager::~LoginBonusManager() {
     // An answer still on its way must not reach a manager that has gone.
-    if (_waiting) ZUZAzuvaveManager::getInstance()->setConnectFinishCallback(nullptr);
+    if (_waiting) ZUZAzuvaveManager::getInstance()->clearCallbacks();
 }
 
 void LoginBonusManager::listen(bool on) {
     _waiting = on;
-    ZUZAzuvaveManager::getInstance()->setConnectFinishCallback(
-        on ? ZUZAzuvaveManager::ConnectFinishCallback([this](int request) { onRequestFinished(request); }) : nullptr);
+    ZUZAzuvaveManager* backend = ZUZAzuvaveManager::getInstance();
+    if (on)
+        backend->setCallbacks([this](int request) { onRequestFinished(request); },
+                              [this](int request) { onRequestRefused(request); });
+    else
+        backend->clearCallbacks();
 }
 
 hz::Handle<LoginBonusInfo> LoginBonusManager::dueCampaign(const JsonRow& row, std::time_t time,
@@ -78,26 +82,35 @@ bool LoginBonusManager::startLoginBonusAction() {
     if (!due) return false;
     _nextBonusIndex = 0;
     listen(true);
-    ZUZAzuvaveManager::getInstance()->connect_load_appState();
-    return true;
+    if (ZUZAzuvaveManager::getInstance()->connect_load_appState()) return true;
+    // Another request holds the client: the next visit asks again.
+    listen(false);
+    return false;
 }
 
 void LoginBonusManager::onRequestFinished(int request) {
-    ZUZAzuvaveManager* backend = ZUZAzuvaveManager::getInstance();
     if (request == ZUZAzuvaveManager::load_app_state) return grant();
     listen(false);
+    if (request == ZUZAzuvaveManager::save_user_data) return showPopups();
     hz::Handle<LoginBonusManager> self(this);
+    ZUZAzuvaveManager::getInstance()->reset([self] { self->finish(false); });
+}
+
+void LoginBonusManager::onRequestRefused(int request) {
+    listen(false);
     if (request == ZUZAzuvaveManager::save_user_data) {
-        backend->reset([self] {
-            if (!self->update_loginBonusAction()) self->finish(true);
-        });
-        return;
+        // The grant is saved on the device; the service's copy waits.
+        _serviceLater = true;
+        return showPopups();
     }
-    backend->reset([self] { self->finish(false); });
+    // Without the service's time nothing is granted; the next visit asks again.
+    hz::Handle<LoginBonusManager> self(this);
+    ZUZAzuvaveManager::getInstance()->reset([self] { self->tellAndFinish(kNotCheckedText, false); });
 }
 
 void LoginBonusManager::grant() {
     ZUZAzuvaveManager* backend = ZUZAzuvaveManager::getInstance();
+    grants::Snapshot before(user());
     const int server = Global::convertDateTimeFromTimeStamp(backend->getNewDateTime(), true);
     for (const auto& [id, row] : login_bonus::campaignRows()) {
         UserLoginBonusInfo* progress = nullptr;
@@ -124,14 +137,35 @@ void LoginBonusManager::grant() {
         backend->reset([self] { self->finish(false); });
         return;
     }
-    Global* global = Global::getInstance();
-    global->localSave_all_user_data();
-    global->localSave_user_datas();
-    backend->connect_save_user_data();
+    // The day's rewards and the progress land as one set, or not at all.
+    if (!before.save({SaveBlock::ud, SaveBlock::uc, SaveBlock::ui, SaveBlock::ul})) {
+        _bonusInfos.clear();
+        _grantedGoldCoin = _grantedSilverCoin = 0;
+        listen(false);
+        backend->reset([self] { self->tellAndFinish(kNotSavedText, false); });
+        return;
+    }
+    if (backend->connect_save_user_data()) return;
+    // Saved on the device, the grant stands; the service's copy waits.
+    listen(false);
+    _serviceLater = true;
+    showPopups();
+}
+
+void LoginBonusManager::showPopups() {
     // The saves hold the granted coins; the popups give them back to the
     // shown balance one day at a time.
     user().addSilverCoind(-_grantedSilverCoin);
     user().consumerGoldCoin(_grantedGoldCoin);
+    hz::Handle<LoginBonusManager> self(this);
+    ZUZAzuvaveManager::getInstance()->resetThen([self] {
+        if (!self->update_loginBonusAction()) self->finish(true);
+    });
+}
+
+void LoginBonusManager::tellAndFinish(const char* text, bool granted) {
+    hz::Handle<LoginBonusManager> self(this);
+    _notices.tell(*this, {text}, [self, granted] { self->finish(granted); });
 }
 
 void LoginBonusManager::getRewardItem(LoginBonusRewardInfo* reward) {
@@ -179,6 +213,7 @@ bool LoginBonusManager::update_loginBonusAction() {
 }
 
 void LoginBonusManager::finish(bool granted) {
+    if (granted && std::exchange(_serviceLater, false)) return tellAndFinish(kServiceSaveLaterText, true);
     FinishCallback done = std::exchange(_finishCallback, nullptr);
     if (done) done(granted);
 }

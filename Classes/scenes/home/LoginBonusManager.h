@@ -1,9 +1,10 @@
 // Grants the daily login bonus of every running campaign once per (UTC)
 // calendar day, then shows one popup per granted campaign. The device clock
 // only decides whether to ask: the grant asks the service for its time (the
-// app state), decides and grants by that, saves the player's data locally and
-// on the service, and then shows the popups one after another. When it is
-// done it tells its owner whether anything was granted.
+// app state), decides and grants by that, saves the player's data on the
+// device as one set (or grants nothing, and says so) and on the service, and
+// then shows the popups one after another. When it is done it tells its
+// owner whether anything was granted.
 #pragma once
 
 #include <ctime>
@@ -12,6 +13,7 @@
 #include "core/Object.h"
 #include "data/Record.h"
 #include "scene/Scene.h"
+#include "ui/Notices.h"
 
 class LoginBonus;
 class LoginBonusInfo;
@@ -23,6 +25,8 @@ public:
     // True when campaigns were granted and their popups have been shown.
     using FinishCallback = std::function<void(bool granted)>;
     static constexpr int kDrawOrder = 1090000;
+    static constexpr const char* kNotCheckedText = "通信できなかったため\nログインボーナスを\n受け取れませんでした。";
+    static constexpr const char* kNotSavedText = "保存できなかったため\nログインボーナスを\n受け取れませんでした。";
 
     static LoginBonusManager* create(FinishCallback finishCallback);
     virtual bool init(FinishCallback finishCallback);
@@ -38,6 +42,8 @@ public:
     void getRewardItem(LoginBonusRewardInfo* reward);
 
     LoginBonus* getCurrentPopup() const { return _currentPopup.get(); }
+    // The notice of a refusal or a failed save, while open.
+    NoticeWindow* getNotice() const { return _notices.getOpen(); }
     int getGrantedGoldCoin() const { return _grantedGoldCoin; }
     int getGrantedSilverCoin() const { return _grantedSilverCoin; }
     std::string describeClass() const override { return "LoginBonusManager"; }
@@ -49,7 +55,12 @@ private:
     // Takes (or gives back) the backend client's finish callback.
     void listen(bool on);
     void onRequestFinished(int request);
+    void onRequestRefused(int request);
     void grant();
+    // Gives the granted coins back to the shown balance day by day, popup by popup.
+    void showPopups();
+    void tellAndFinish(const char* text, bool granted);
+    // Says first that the service was not told, when it was not.
     void finish(bool granted);
 
     hz::HandleVector<LoginBonusInfo> _bonusInfos;
@@ -58,5 +69,7 @@ private:
     hz::Handle<LoginBonus> _currentPopup;
     int _grantedGoldCoin = 0;
     int _grantedSilverCoin = 0;
-    bool _waiting = false;  // the backend client's finish callback is this manager's
+    bool _waiting = false;       // the backend client's callbacks are this manager's
+    bool _serviceLater = false;  // the grant could not be saved on the service
+    NoticeQueue _notices;
 };

@@ -7,6 +7,7 @@
 #include "data/backend/ZUZAzuvaveManager.h"
 #include "data/master/JsonParse.h"
 #include "data/master/StoreInfo.h"
+#include "data/player/Grants.h"
 #include "data/player/MissionManager.h"
 #include "data/player/UserParameter.h"
 #include "data/save/Global.h"
@@ -44,9 +45,6 @@ constexpr hz::Rect kTicketIcon{784, 80, 64, 64};       // hz_sys_01.png
 constexpr hz::Size kGoodsIconSize{30, 30};
 constexpr float kRowFontSize = 28;
 
-constexpr const char* kTooFewCoinsText = "コインが足りないため\n購入できませんでした。";
-constexpr const char* kBoughtText = "購入しました。\n※データは直接反映されます。";
-
 ZUZAzuvaveManager& backend() { return *ZUZAzuvaveManager::getInstance(); }
 UserParameter& user() { return *Global::getInstance()->getUserParam(); }
 int tabIndex(int tab) { return tab == ItemPurchaseScene::kTickets ? 1 : 0; }
@@ -58,7 +56,7 @@ ItemPurchaseScene* ItemPurchaseScene::create(Callback onClose, ITEM_PURCHASE_MOD
 
 ItemPurchaseScene::~ItemPurchaseScene() {
     removeTouchListener(_touchListener);
-    if (_listening) backend().setConnectFinishCallback(nullptr);
+    if (_listening) backend().clearCallbacks();
 }
 
 bool ItemPurchaseScene::init(Callback onClose, ITEM_PURCHASE_MODE_TYPE) {
@@ -108,7 +106,9 @@ hz::HandleVector<StoreInfo> ItemPurchaseScene::loadStoreLsit() const {
     return _selectedTab == kTickets ? _ticketOffers : _silverOffers;
 }
 
-bool ItemPurchaseScene::held() const { return _dialog || _lawNotation || _notice || backend().getIsConnect(); }
+bool ItemPurchaseScene::held() const {
+    return _dialog || _lawNotation || _notices.isOpen() || backend().getIsConnect();
+}
 
 // ---- tabs --------------------------------------------------------------------------
 
@@ -192,36 +192,36 @@ void ItemPurchaseScene::answered(bool yes) {
 }
 
 void ItemPurchaseScene::buy(StoreInfo& offer) {
+    grants::Snapshot before(user());
     if (!user().consumerGoldCoin(offer.getPrice())) return openNotice(kTooFewCoinsText);
     if (offer.getItemType() == kTickets)
         user().addTicket(offer.getValue());
     else
         user().addSilverCoind(offer.getValue());
     if (MissionManager* missions = user().getMissionManager()) missions->addGoldCoinUseTotal(offer.getPrice());
-    Global::getInstance()->localSave_user_datas();
-    Global::getInstance()->localSave_mission_manager();
+    // Paid and granted in one set, or neither.
+    if (!before.save({SaveBlock::ud, SaveBlock::umm})) return openNotice(kNotSavedText);
     _listening = true;
-    backend().setConnectFinishCallback([this](int) {
+    auto told = [this](bool reached) {
         _listening = false;
-        backend().setConnectFinishCallback(nullptr);
+        backend().clearCallbacks();
         hz::Handle<ItemPurchaseScene> self(this);
-        backend().reset([self] { self->openNotice(kBoughtText); });
-    });
+        backend().reset([self, reached] { self->openNotice(kBoughtText, !reached); });
+    };
+    backend().setCallbacks([told](int) { told(true); }, [told](int) { told(false); });
     // The purchase is saved on the device already; when the service cannot
     // be asked now, its next save takes it.
     if (!backend().connect_save_user_data()) {
         _listening = false;
-        backend().setConnectFinishCallback(nullptr);
-        openNotice(kBoughtText);
+        backend().clearCallbacks();
+        openNotice(kBoughtText, true);
     }
 }
 
-void ItemPurchaseScene::openNotice(const char* text) {
-    if (_notice) return;
-    _notice = addNotice(*_content, createMessageNotice(text, [this] {
-        _notice = nullptr;
-        playYesSound();
-    }));
+void ItemPurchaseScene::openNotice(const char* text, bool serviceLater) {
+    std::vector<std::string> texts{text};
+    if (serviceLater) texts.emplace_back(kServiceSaveLaterText);
+    _notices.tell(*_content, std::move(texts));
 }
 
 void ItemPurchaseScene::openLegalNotices() {

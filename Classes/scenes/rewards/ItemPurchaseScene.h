@@ -1,13 +1,14 @@
 // The shop: silver coins and race tickets for gold coins, from the store's
-// catalogue, on two tabs. A purchase is confirmed, paid, granted and saved on
-// the device, then the player's data goes to the service. Opened from the
-// status bar.
+// catalogue, on two tabs. A purchase is confirmed, then paid and granted in
+// one set of saves on the device (or not at all, and the player is told),
+// then the player's data goes to the service. Opened from the status bar.
 #pragma once
 
 #include <functional>
 
 #include "core/Object.h"
 #include "scene/Scene.h"
+#include "ui/Notices.h"
 #include "ui/ScreenParts.h"
 
 class InfoTable;
@@ -31,6 +32,9 @@ public:
     // Tabs, and the offers' item types.
     enum Tab { kSilverCoins = 1, kTickets = 2 };
     static constexpr int kMostShown = 999999;
+    static constexpr const char* kTooFewCoinsText = "コインが足りないため\n購入できませんでした。";
+    static constexpr const char* kBoughtText = "購入しました。\n※データは直接反映されます。";
+    static constexpr const char* kNotSavedText = "保存できなかったため\n購入できませんでした。";
 
     static ItemPurchaseScene* create(Callback onClose, ITEM_PURCHASE_MODE_TYPE mode);
     ~ItemPurchaseScene() override;
@@ -47,7 +51,7 @@ public:
     int getSelectedTab() const { return _selectedTab; }
     InfoTable* getList() const { return _list; }
     PurchaseConfirmationScene* getDialog() const { return _dialog.get(); }
-    NoticeWindow* getNotice() const { return _notice; }
+    NoticeWindow* getNotice() const { return _notices.getOpen(); }
     std::string describeClass() const override { return "ItemPurchaseScene"; }
 
 private:
@@ -57,7 +61,8 @@ private:
     void rowTapped(int index);
     void answered(bool yes);
     void buy(StoreInfo& offer);
-    void openNotice(const char* text);
+    // With `serviceLater`, it is said next that the service was not told.
+    void openNotice(const char* text, bool serviceLater = false);
     void openLegalNotices();
     void close();
     // A dialog, the legal notices, a notice or a request holds the shop.
@@ -72,7 +77,7 @@ private:
     TabPieces _tabs[2];
     hz::Handle<hz::TouchListener> _touchListener;
     hz::Handle<StoreInfo> _buying;
-    NoticeWindow* _notice = nullptr;  // a child of the content layer while open
+    NoticeQueue _notices;
     hz::Layer* _content = nullptr;
     bool _listening = false;
 };

@@ -9,6 +9,7 @@
 #include "data/backend/ZUZAzuvaveManager.h"
 #include "data/master/JsonParse.h"
 #include "data/master/MissionInfo.h"
+#include "data/player/Grants.h"
 #include "data/player/MissionManager.h"
 #include "data/player/UserMissionInfo.h"
 #include "data/player/UserParameter.h"
@@ -64,7 +65,7 @@ MissionScene* MissionScene::create(Callback onClose) { return hz::create<Mission
 
 MissionScene::~MissionScene() {
     removeTouchListener(_touchListener);
-    if (_listening) backend().setConnectFinishCallback(nullptr);
+    if (_listening) backend().clearCallbacks();
 }
 
 bool MissionScene::init(Callback onClose) {
@@ -155,7 +156,7 @@ void MissionScene::addTab(Tab tab, int z) {
 bool MissionScene::onTouchBegan(hz::Touch* touch) {
     Global::getInstance()->setTouchBeganPos(touch->getLocation());
     Global::getInstance()->setTouchPos(touch->getLocation());
-    if (_messageWindow) return true;
+    if (_messageWindow || _notices.isOpen()) return true;
     const hz::Vec2 at = _content->convertToNodeSpace(touch->getLocation());
     for (Tab tab : {kActive, kReceived}) {
         hz::Rect strip = _tabs[tab].header->getBoundingBox();
@@ -205,7 +206,7 @@ void MissionScene::addArrows() {
 }
 
 void MissionScene::scrollBy(bool down) {
-    if (_messageWindow || !_list || !_list->getTableView()) return;
+    if (_messageWindow || _notices.isOpen() || !_list || !_list->getTableView()) return;
     playYesSound();
     hz::TableView* table = _list->getTableView();
     const float y = table->getContentOffset().y;
@@ -280,59 +281,85 @@ bool MissionScene::reciptReward(MissionInfo* mission) {
 }
 
 void MissionScene::claimOne(UserMissionInfo* record) {
-    if (!record || _messageWindow || record->getReceipt() || !record->getIsCleard() || backend().getIsConnect()) return;
+    if (!record || held() || record->getReceipt() || !record->getIsCleard()) return;
     playYesSound();
+    grants::Snapshot before(user());
     if (reciptReward(record->getMissionInfo())) {
         record->setReceipt(true);
         if (_pendingCount > 0) --_pendingCount;
-        saveClaims();
+        saveClaims(before);
     }
     _list->reloadTable(false);
     updateAllReciptRewardButton();
 }
 
 void MissionScene::claimAll() {
-    if (_messageWindow || _activeMissions.empty() || backend().getIsConnect()) return;
+    if (held() || _activeMissions.empty()) return;
     playYesSound();
+    grants::Snapshot before(user());
     for (MissionInfo* mission : _activeMissions) {
         UserMissionInfo* record = user().searchUserMissionInfo(mission->getMissionID());
+        // A reward taken already, by its own button or an earlier visit, is not paid again.
         if (!record || record->getReceipt() || !record->getIsCleard() || !reciptReward(mission)) continue;
         record->setReceipt(true);
         if (_pendingCount > 0) --_pendingCount;
     }
-    saveClaims();
+    saveClaims(before);
     if (_list) _list->reloadTable(false);
     updateAllReciptRewardButton();
 }
 
-// Saved on the device first, so that a reward taken stays taken whatever the
-// service says; then the player's data goes to the service.
-void MissionScene::saveClaims() {
-    Global::getInstance()->localSave_user_datas();
-    Global::getInstance()->localSave_user_missions();
+bool MissionScene::held() const { return _messageWindow || _notices.isOpen() || backend().getIsConnect(); }
+
+// The rewards and their receipts land on the device as one set, so that a
+// reward taken stays taken whatever the service says; then the player's data
+// goes to the service. A set that cannot be saved is taken back.
+void MissionScene::saveClaims(grants::Snapshot& before) {
+    if (!before.save({SaveBlock::ud, SaveBlock::um})) {
+        _totals.clear();
+        _pendingCount = countPending();
+        _notices.tell(*_content, {kRewardNotSavedText});
+        return;
+    }
     _listening = true;
-    backend().setConnectFinishCallback([this](int) {
+    auto told = [this](bool reached) {
         _listening = false;
-        backend().setConnectFinishCallback(nullptr);
+        backend().clearCallbacks();
         hz::Handle<MissionScene> self(this);
-        backend().reset([self] { self->openReciptMessageWin(); });
-    });
+        backend().reset([self, reached] { self->openReciptMessageWin(!reached); });
+    };
+    backend().setCallbacks([told](int) { told(true); }, [told](int) { told(false); });
     if (!backend().connect_save_user_data()) {
         _listening = false;
-        backend().setConnectFinishCallback(nullptr);
-        openReciptMessageWin();
+        backend().clearCallbacks();
+        openReciptMessageWin(true);
     }
 }
 
 void MissionScene::updateAllReciptRewardButton() { setButtonUsable(getReceiveAllButton(), _pendingCount > 0); }
 
-void MissionScene::openReciptMessageWin() {
+int MissionScene::countPending() const {
+    int pending = 0;
+    for (MissionInfo* mission : _activeMissions) {
+        UserMissionInfo* record = user().searchUserMissionInfo(mission->getMissionID());
+        if (record && record->getIsCleard() && !record->getReceipt()) ++pending;
+    }
+    return pending;
+}
+
+void MissionScene::openReciptMessageWin(bool serviceLater) {
     if (_messageWindow) return;
-    _messageWindow = showRewardNotice(*_content, _totals, _list, _menu.get(), [this] { _messageWindow = nullptr; });
+    std::vector<std::string> later;
+    if (serviceLater) later.emplace_back(kServiceSaveLaterText);
+    _messageWindow = showRewardNotice(*_content, _totals, _list, _menu.get(), [this, later] {
+        _messageWindow = nullptr;
+        _notices.tell(*_content, later);
+    });
+    if (!_messageWindow) _notices.tell(*_content, std::move(later));
 }
 
 void MissionScene::close() {
-    if (_messageWindow || backend().getIsConnect()) return;
+    if (held()) return;
     playCloseSound();
     Global::getInstance()->localSave_user_missions();
     if (Callback close = _onClose) close();

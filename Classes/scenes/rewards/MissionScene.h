@@ -1,14 +1,17 @@
 // The missions: the missions of the master data on two tabs, those whose
 // reward is still to take and those taken. Which are cleared is judged when
 // the screen opens; a cleared mission's reward is taken one by one or all at
-// once, saved on the device, then the player's data goes to the service.
+// once, saved on the device with its receipt as one set (or not at all, and
+// the player is told), then the player's data goes to the service.
 // Opened from the stage select.
 #pragma once
 
 #include <functional>
 
 #include "core/Object.h"
+#include "data/player/Grants.h"
 #include "scene/Scene.h"
+#include "ui/Notices.h"
 #include "ui/RewardTotals.h"
 #include "ui/ScreenParts.h"
 
@@ -43,7 +46,8 @@ public:
     // reward kind.
     bool reciptReward(MissionInfo* mission);
     void updateAllReciptRewardButton();
-    void openReciptMessageWin();
+    // With `serviceLater`, it is said next that the service was not told.
+    void openReciptMessageWin(bool serviceLater = false);
     // The missions of the selected tab.
     hz::HandleVector<MissionInfo> loadMissionDatas() const;
 
@@ -62,6 +66,8 @@ public:
     InfoTable* getList() const { return _list; }
     hz::MenuItem* getReceiveAllButton() const;
     NoticeWindow* getMessageWindow() const { return _messageWindow.get(); }
+    // The notice open after a claim (a failed save, the service not told).
+    NoticeWindow* getNotice() const { return _notices.getOpen(); }
     std::string describeClass() const override { return "MissionScene"; }
 
 private:
@@ -72,7 +78,10 @@ private:
     void fillRow(hz::TableViewCell* cell, int index);
     void claimOne(UserMissionInfo* record);
     void claimAll();
-    void saveClaims();
+    // A window, a notice or a request holds the screen.
+    bool held() const;
+    int countPending() const;
+    void saveClaims(grants::Snapshot& before);
     void close();
 
     Callback _onClose;
@@ -88,4 +97,5 @@ private:
     int _selectedTab = kActive;
     hz::Layer* _content = nullptr;
     bool _listening = false;
+    NoticeQueue _notices;
 };

@@ -2,14 +2,13 @@
 
 #include <fmt/format.h>
 
+#include "core/Log.h"
+#include "data/backend/PendingClaims.h"
 #include "data/backend/ZUZAzuvaveManager.h"
 #include "data/master/CharacterParameter.h"
 #include "data/master/ItemInfo.h"
 #include "data/master/JsonParse.h"
 #include "data/master/PresentInfo.h"
-#include "data/player/Grants.h"
-#include "data/player/UserParameter.h"
-#include "data/save/Global.h"
 #include "graphics/Sprite.h"
 #include "input/Menu.h"
 #include "text/Label.h"
@@ -39,31 +38,13 @@ constexpr float kRowFontSize = 24;
 constexpr std::size_t kWideMessageBytes = 17;
 constexpr float kNarrowScale = 0.4f;
 
-constexpr const char* kNothingText = "受け取れるプレゼントは\n届いていません。";
-
 ZUZAzuvaveManager& backend() { return *ZUZAzuvaveManager::getInstance(); }
-UserParameter& user() { return *Global::getInstance()->getUserParam(); }
-std::string master(const char* entry) { return JsonParse::loadZipJsonFile(entry, JsonParse::kMasterArchive); }
-
-template <typename Record>
-hz::HandleVector<Record> masterList(const RowTable& rows) {
-    hz::HandleVector<Record> list;
-    for (const auto& [id, row] : rows)
-        if (Record* record = Record::parseMapData(row)) list.pushBack(record);
-    return list;
-}
-
-// The record at `position + 1` of a master list, or null.
-template <typename Record>
-Record* atPosition(const hz::HandleVector<Record>& list, int itemId) {
-    return itemId >= 1 && std::size_t(itemId) <= list.size() ? list.at(std::size_t(itemId - 1)) : nullptr;
-}
 }  // namespace
 
 PresentBoxScene* PresentBoxScene::create(Callback onClose) { return hz::create<PresentBoxScene>(std::move(onClose)); }
 
 PresentBoxScene::~PresentBoxScene() {
-    if (_listening) backend().setConnectFinishCallback(nullptr);
+    if (_listening) backend().clearCallbacks();
 }
 
 bool PresentBoxScene::init(Callback onClose) {
@@ -80,10 +61,7 @@ bool PresentBoxScene::init(Callback onClose) {
         *_menu, skin::kFrames, kReceiveAll, [this](hz::Node*) { claimAll(); }, hz::Vec2(160, centre.y - 170))
         ->setTag(kReceiveAllTag);
 
-    _itemMasters = masterList<ItemInfo>(JsonParse::item_jsonParser(master("json/datas/json_item_datas.json")));
-    _characterMasters =
-        masterList<CharacterParameter>(JsonParse::character_jsonParser(master("json/datas/json_character_datas.json")));
-
+    _masters = PresentMasters::load();
     _list = InfoTable::createWithSize(hz::Vec2(56, centre.y - 104), kListSize, kCellSize, InfoTable::kVertical, false,
                                       false);
     _list->setCallback_cellMax([this] { return int(_presents.size()); });
@@ -102,7 +80,7 @@ bool PresentBoxScene::init(Callback onClose) {
 }
 
 void PresentBoxScene::showNothing() {
-    if (_presents.empty()) addNotice(*_content, createMessageNotice(kNothingText));
+    if (_presents.empty()) _notices.tell(*_content, {kNothingText});
     _list->reloadTable(true);
 }
 
@@ -112,22 +90,51 @@ hz::MenuItem* PresentBoxScene::getReceiveAllButton() const {
 
 void PresentBoxScene::listen(bool on) {
     _listening = on;
-    backend().setConnectFinishCallback(on ? ZUZAzuvaveManager::ConnectFinishCallback([this](int request) {
-        switch (request) {
-            case ZUZAzuvaveManager::load_present_datas:
-                return onLoaded();
-            case ZUZAzuvaveManager::save_present_data:
-                // A refused claim (a present the service no longer holds)
-                // answers nothing and grants nothing.
-                if (_reporting && !backend().getSuccessData().empty()) granted(*_reporting);
-                return reportNext();
-            case ZUZAzuvaveManager::save_user_data:
-                return finishClaim();
-            default:
-                return;
+    if (!on) return backend().clearCallbacks();
+    backend().setCallbacks(
+        [this](int request) {
+            switch (request) {
+                case ZUZAzuvaveManager::load_present_datas:
+                    return onLoaded();
+                case ZUZAzuvaveManager::save_present_data:
+                    return onReported();
+                case ZUZAzuvaveManager::save_user_data:
+                    return finishClaim();
+                default:
+                    return;
+            }
+        },
+        [this](int request) { onRefused(request); });
+}
+
+void PresentBoxScene::onRefused(int request) {
+    switch (request) {
+        case ZUZAzuvaveManager::load_present_datas: {
+            listen(false);
+            hz::Handle<PresentBoxScene> self(this);
+            backend().reset([self] {
+                self->_notices.tell(*self->_content, {kNotLoadedText});
+                self->_list->reloadTable(true);
+            });
+            return;
         }
-    })
-                                          : nullptr);
+        case ZUZAzuvaveManager::save_present_data:
+            // Gone, or taken by another device that listed it too: nothing is
+            // granted, and it leaves the box.
+            if (_claim) PendingClaims::dropRefused(*_claim);
+            if (_reporting) _presents.eraseObject(_reporting);
+            ++_refusedCount;
+            if (_pendingCount > 0) --_pendingCount;
+            _list->reloadTable(false);
+            updateAllReciptRewardButton();
+            return reportNext();
+        case ZUZAzuvaveManager::save_user_data:
+            // The grants are saved on the device; the next save takes them.
+            _serviceLater = true;
+            return finishClaim();
+        default:
+            return;
+    }
 }
 
 // ---- loading ---------------------------------------------------------------------
@@ -162,19 +169,20 @@ void PresentBoxScene::fillRow(hz::TableViewCell* cell, int index) {
     hz::Rect cut;
     const char* unit = "枚";
     switch (present->getItemType()) {
-        case kSilver:
+        case PresentClaim::kSilver:
             picture = skin::kSystemPlates, cut = skin::kSilverCoinIcon;
             break;
-        case kTicket:
+        case PresentClaim::kTicket:
             picture = "hz_sys_03.png", cut = kTicketIcon;
             break;
-        case kItem:
+        case PresentClaim::kItem:
             unit = "個";
-            if (ItemInfo* item = itemAt(present->getItemId())) picture = item->getImgName(), cut = item->getSrc();
+            if (ItemInfo* item = _masters.itemAt(present->getItemId()))
+                picture = item->getImgName(), cut = item->getSrc();
             break;
-        case kCharacter:
+        case PresentClaim::kCharacter:
             unit = "人";
-            if (CharacterParameter* card = cardAt(present->getItemId()))
+            if (CharacterParameter* card = _masters.cardAt(present->getItemId()))
                 picture = card->getFaceImgName(), cut = card->getFaceIconRect();
             break;
         default:
@@ -200,128 +208,140 @@ void PresentBoxScene::fillRow(hz::TableViewCell* cell, int index) {
     cell->addChild(menu);
 }
 
-ItemInfo* PresentBoxScene::itemAt(int itemId) const { return atPosition(_itemMasters, itemId); }
-
-CharacterParameter* PresentBoxScene::cardAt(int itemId) const { return atPosition(_characterMasters, itemId); }
-
 // ---- claims ----------------------------------------------------------------------
 
 bool PresentBoxScene::claimable(const PresentInfo& present) const {
+    // Without its ids a claim could not be sent.
+    if (present.getObjectId().empty() || present.getUserDataId().empty()) return false;
     switch (present.getItemType()) {
-        case kGold:
-        case kSilver:
-        case kTicket:
+        case PresentClaim::kGold:
+        case PresentClaim::kSilver:
+        case PresentClaim::kTicket:
             return true;
-        case kItem:
-            return itemAt(present.getItemId()) != nullptr;
-        case kCharacter:
-            return cardAt(present.getItemId()) != nullptr;
+        case PresentClaim::kItem:
+            return _masters.itemAt(present.getItemId()) != nullptr;
+        case PresentClaim::kCharacter:
+            return _masters.cardAt(present.getItemId()) != nullptr;
         default:
             return false;
     }
 }
 
-bool PresentBoxScene::reciptReward(PresentInfo* present) {
-    if (!present || !claimable(*present)) return false;
-    const int number = present->getNumber();
-    switch (present->getItemType()) {
-        case kGold:
-            user().addGoldCoin(number);
-            _totals.gold += number;
-            break;
-        case kSilver:
-            user().addSilverCoind(number);
-            _totals.silver += number;
-            break;
-        case kTicket:
-            user().addTicket(number);
-            _totals.tickets += number;
-            break;
-        case kItem:
-            grants::grantItem(user(), itemAt(present->getItemId())->getItemID(), number, grants::Unknown::Drop);
-            _totals.items += number;
-            break;
-        case kCharacter:
-            grants::grantCard(user(), int(cardAt(present->getItemId())->getCh_ID()), number, grants::Unknown::Drop);
-            _totals.characters += 1;
-            break;
-    }
-    if (_pendingCount > 0) --_pendingCount;
-    return true;
+bool PresentBoxScene::busy() const {
+    return _reporting || !_reportQueue.empty() || _messageWindow || _notices.isOpen() || backend().getIsConnect();
 }
 
 void PresentBoxScene::claimOne(PresentInfo* present) {
-    if (!present || present->getIsReceived() || _reporting || !_reportQueue.empty() || _messageWindow) return;
+    if (!present || present->getIsReceived() || busy()) return;
     playYesSound();
     if (!claimable(*present)) return;
     _reportQueue.pushBack(present);
+    listen(true);
     reportNext();
 }
 
 void PresentBoxScene::claimAll() {
-    if (_messageWindow || _presents.empty()) return;
+    if (_messageWindow || _notices.isOpen() || _presents.empty()) return;
     playYesSound();
-    if (_reporting || !_reportQueue.empty()) return;
+    if (busy()) return;
     for (PresentInfo* present : _presents)
         if (!present->getIsReceived() && claimable(*present)) _reportQueue.pushBack(present);
     _pendingCount = 0;
     updateAllReciptRewardButton();
+    listen(true);
     reportNext();
 }
 
 void PresentBoxScene::reportNext() {
-    listen(true);
     while (!_reportQueue.empty()) {
-        _reporting = _reportQueue.at(0);
+        hz::Handle<PresentInfo> present(_reportQueue.at(0));
         _reportQueue.erase(0);
-        // A present that cannot be reported stays in the box, unclaimed.
-        if (report(*_reporting)) return;
-    }
-    if (!_reporting) return listen(false);  // a claim of nothing
-    // What was granted is saved on the device already; when the service
-    // cannot be asked now, the next save there takes it.
-    if (!backend().connect_save_user_data()) {
-        listen(false);
         _reporting = nullptr;
-        openReciptMessageWin();
+        _claim = PresentClaim::claim(*present);
+        // A claim that cannot be kept on the device is not sent.
+        if (!_claim) {
+            _notSaved = true;
+            continue;
+        }
+        _reporting = present.get();
+        if (PresentClaim::send(*_claim)) return;
+        // Kept, it goes again when the home screen opens next.
+        hz::log("presents", "the claim of present {} could not be sent", present->getObjectId());
+        ++_refusedCount;
     }
+    _reporting = nullptr;
+    _claim.reset();
+    // The grants are saved on the device already; when the service cannot
+    // be asked now, its next save takes them.
+    if (_grantedAny && backend().connect_save_user_data()) return;
+    if (_grantedAny) _serviceLater = true;
+    finishClaim();
 }
 
-bool PresentBoxScene::report(PresentInfo& present) {
-    return backend().connect_savePresentData(present.getObjectId(), present.getUserDataId(), present.getItemType(),
-                                             present.getItemId(), present.getNumber(), true, present.getMessage());
+void PresentBoxScene::onReported() {
+    if (_reporting && _claim && !reciptReward(_reporting, *_claim, backend().getSuccessData())) _notSaved = true;
+    reportNext();
 }
 
-// The service has the present as received: now it is the player's.
-void PresentBoxScene::granted(PresentInfo& present) {
-    if (present.getIsReceived() || !reciptReward(&present)) return;
-    present.setIsReceived(true);
-    Global& global = *Global::getInstance();
-    global.localSave_user_characters();
-    global.localSave_user_items();
-    global.localSave_user_datas();
+bool PresentBoxScene::reciptReward(PresentInfo* present, const Claim& claim, const std::string& answer) {
+    if (!present || present->getIsReceived()) return false;
+    if (!PresentClaim::grant(claim, answer)) return false;
+    const PresentClaim::Gift gift = PresentClaim::giftOf(claim, answer);
+    switch (gift.itemType) {
+        case PresentClaim::kGold:
+            _totals.gold += gift.number;
+            break;
+        case PresentClaim::kSilver:
+            _totals.silver += gift.number;
+            break;
+        case PresentClaim::kTicket:
+            _totals.tickets += gift.number;
+            break;
+        case PresentClaim::kItem:
+            if (_masters.itemAt(gift.itemId)) _totals.items += gift.number;
+            break;
+        case PresentClaim::kCharacter:
+            if (_masters.cardAt(gift.itemId)) _totals.characters += 1;
+            break;
+        default:
+            break;
+    }
+    present->setIsReceived(true);
+    _grantedAny = true;
+    if (_pendingCount > 0) --_pendingCount;
     _list->reloadTable(false);
     updateAllReciptRewardButton();
+    return true;
 }
 
 void PresentBoxScene::finishClaim() {
     listen(false);
     hz::Handle<PresentBoxScene> self(this);
-    backend().reset([self] {
-        self->_reporting = nullptr;
-        self->openReciptMessageWin();
-    });
+    backend().resetThen([self] { self->tellResults(); });
+}
+
+void PresentBoxScene::tellResults() {
+    if (_refusedCount > 0) _afterSummary.emplace_back(kRefusedText);
+    if (_notSaved) _afterSummary.emplace_back(kRewardNotSavedText);
+    if (_serviceLater) _afterSummary.emplace_back(kServiceSaveLaterText);
+    _grantedAny = _notSaved = _serviceLater = false;
+    _refusedCount = 0;
+    openReciptMessageWin();
+    if (!_messageWindow) _notices.tell(*_content, std::exchange(_afterSummary, {}));
 }
 
 void PresentBoxScene::updateAllReciptRewardButton() { setButtonUsable(getReceiveAllButton(), _pendingCount > 0); }
 
 void PresentBoxScene::openReciptMessageWin() {
     if (_messageWindow) return;
-    _messageWindow = showRewardNotice(*_content, _totals, _list, _menu.get(), [this] { _messageWindow = nullptr; });
+    _messageWindow = showRewardNotice(*_content, _totals, _list, _menu.get(), [this] {
+        _messageWindow = nullptr;
+        _notices.tell(*_content, std::exchange(_afterSummary, {}));
+    });
 }
 
 void PresentBoxScene::close() {
-    if (_messageWindow || _reporting || backend().getIsConnect()) return;
+    if (busy()) return;
     playCloseSound();
     if (Callback close = _onClose) close();
 }

@@ -1,19 +1,25 @@
 // The present box: what the service holds for the player, claimed one by one
-// or all at once. A claim is reported to the service first, then granted on
-// the device and saved there, then the player's data goes to the service; a
-// cut-off run therefore never grants a present twice. Opened from the status
-// bar.
+// or all at once. Each claim is kept on the device before the service is
+// asked, the present that the service's answer names is granted in the set of
+// saves that ends the claim, and the player's data then goes to the service
+// (see PresentClaim): a cut-off run never loses a present nor grants it
+// twice. A present the service refuses is granted nothing and leaves the box;
+// the player is told. Opened from the status bar.
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "core/Object.h"
+#include "data/player/PresentClaim.h"
+#include "data/save/Claims.h"
 #include "scene/Scene.h"
+#include "ui/Notices.h"
 #include "ui/RewardTotals.h"
 
-class CharacterParameter;
 class InfoTable;
-class ItemInfo;
 class NoticeWindow;
 class PresentInfo;
 namespace hz {
@@ -26,17 +32,20 @@ class PresentBoxScene : public hz::Layer {
 public:
     using Callback = std::function<void()>;
     static constexpr int kReceiveAllTag = 11;
-    // Present kinds.
-    enum ItemType { kGold = 1, kSilver = 2, kTicket = 3, kItem = 4, kCharacter = 5 };
+    using ItemType = PresentClaim::ItemType;
+    static constexpr const char* kNothingText = "受け取れるプレゼントは\n届いていません。";
+    static constexpr const char* kNotLoadedText =
+        "プレゼントを\n読み込めませんでした。\nあとでもう一度\nお試しください。";
+    static constexpr const char* kRefusedText = "受け取れない\nプレゼントが\nありました。";
 
     static PresentBoxScene* create(Callback onClose);
     ~PresentBoxScene() override;
     virtual bool init(Callback onClose);
 
-    // Grants `present` and adds it to the totals; false when nothing could be
-    // granted (a null present, an unknown kind, an item or card that the master
-    // data lacks), which leaves it unreceived.
-    bool reciptReward(PresentInfo* present);
+    // Grants `present`, whose claim the service answered with `answer`, and
+    // adds it to the totals; false when it could not be saved (nothing is
+    // granted then, and the present stays to be claimed again).
+    bool reciptReward(PresentInfo* present, const Claim& claim, const std::string& answer);
     void updateAllReciptRewardButton();
     // Shows what the last claim granted and clears the totals.
     void openReciptMessageWin();
@@ -45,27 +54,29 @@ public:
     hz::MenuItem* getReceiveAllButton() const;
     const hz::HandleVector<PresentInfo>& getPresents() const { return _presents; }
     NoticeWindow* getMessageWindow() const { return _messageWindow.get(); }
+    // The notice open after a claim or the loading (a refusal, a failed save).
+    NoticeWindow* getNotice() const { return _notices.getOpen(); }
     std::string describeClass() const override { return "PresentBoxScene"; }
 
 private:
+    void listen(bool on);
     void onLoaded();
+    void onRefused(int request);
     // Says so when the box is empty; lists the presents from the top.
     void showNothing();
     void fillRow(hz::TableViewCell* cell, int index);
-    // Whether `present` could be granted now.
+    // Whether the device could grant `present` now.
     bool claimable(const PresentInfo& present) const;
+    bool busy() const;
     void claimOne(PresentInfo* present);
     void claimAll();
-    // Reports the next queued present, or when none is left saves the
-    // player's data; then shows what was granted.
+    // Sends the claim of the next queued present; when none is left, saves
+    // the player's data on the service and tells what came.
     void reportNext();
-    bool report(PresentInfo& present);
-    void granted(PresentInfo& present);
+    void onReported();
     void finishClaim();
+    void tellResults();
     void close();
-    void listen(bool on);
-    ItemInfo* itemAt(int itemId) const;
-    CharacterParameter* cardAt(int itemId) const;
 
     Callback _onClose;
     InfoTable* _list = nullptr;  // a child of the content layer
@@ -73,11 +84,16 @@ private:
     RewardTotals _totals;  // of the claim under way
     hz::HandleVector<PresentInfo> _presents;
     PresentInfo* _reporting = nullptr;  // one of _presents
+    std::optional<Claim> _claim;        // its claim, sent
     hz::HandleVector<PresentInfo> _reportQueue;
     int _pendingCount = 0;
     hz::Handle<NoticeWindow> _messageWindow;
-    hz::HandleVector<ItemInfo> _itemMasters;
-    hz::HandleVector<CharacterParameter> _characterMasters;
+    PresentMasters _masters;
     hz::Layer* _content = nullptr;
     bool _listening = false;
+    // What the claim under way met, told after its summary.
+    bool _grantedAny = false, _notSaved = false, _serviceLater = false;
+    int _refusedCount = 0;
+    std::vector<std::string> _afterSummary;
+    NoticeQueue _notices;
 };
