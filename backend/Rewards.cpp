@@ -144,17 +144,9 @@ Answer savePresent(Core& core, const Call& call) {
     call.args.optionalText("message");
     return core.db.run(Database::Mode::Write, [&](Transaction& tx) {
         std::int64_t account = sessionAccount(tx, call);
-        if (!objectId || objectId->empty()) {
-            // A new present: only the reward of the caller's own invite, for its owner.
-            auto alias = tx.text(
-                "SELECT i.alias FROM redemptions r JOIN invites i ON i.account_id = r.inviter_id "
-                "WHERE r.invitee_id = ?",
-                account);
-            if (!alias) throw Refusal{409, "no invite to reward"};
-            if (*alias != userDataId) throw Refusal{403, "not the invite's owner"};
-            CountedInvite counted = countInvite(core, tx, account);
-            return Answer{picojson::value(picojson::object{{"object_id", text(counted.presentObjectId)}}), {}};
-        }
+        // Presents are made by the service alone (seeds, invites): a call
+        // names the present it claims.
+        if (!objectId || objectId->empty()) throw Refusal{400, "a present claim names its present"};
         // A claim: the caller's own present, which only ever turns received,
         // once. A repeat of the claim's request id is answered as the first
         // time; any other claim of a received present (another device that

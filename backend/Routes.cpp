@@ -96,8 +96,7 @@
 //   goes up by one, its owner gets the campaign's present (30 gold coins, card
 //   201 on every tenth use), and the answer is the use's number and the
 //   caller's own reward (30 gold coins).
-// - 13 with a null "object_id" makes no present: it answers the one of the
-//   caller's redeemed invite, else 409. The game no longer sends it.
+// - 13 without an "object_id" is refused (400): presents are the service's own.
 // - 13 with an "object_id": the caller's own present, "received" true, marked
 //   received; the answer names the present's kind, item and amount as the
 //   service holds them (those sent are ignored): what the device grants. A

@@ -2,12 +2,16 @@
 
 #include "core/Log.h"
 #include "data/backend/ZUZAzuvaveManager.h"
+#include "data/player/InviteClaim.h"
 #include "data/player/PresentClaim.h"
+#include "data/player/SerialClaim.h"
 
 namespace {
 // The kinds of claim sent again, one line each.
 constexpr PendingClaims::Kind kKinds[] = {
     PendingClaims::kind<PresentClaim>(),
+    PendingClaims::kind<SerialClaim>(),
+    PendingClaims::kind<InviteClaim>(),
 };
 
 ZUZAzuvaveManager& backend() { return *ZUZAzuvaveManager::getInstance(); }
