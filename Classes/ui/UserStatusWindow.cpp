@@ -235,10 +235,10 @@ void UserStatusWindow::showTickets(UserParameter& user) {
         user.setUserTmpTicket(tickets.tickets);
         if (tickets.recovered) {
             user.setTicketTmpRecoveryTime(tickets.recoveryTime);
-            // Only when tickets came back: every frame would bury the log.
-            hz::log("ui", "time関数値:{}", now);
-            hz::log("ui", "回復したそ:{}", tickets.recoveryTime);
-            hz::log("ui", "チケット数:{}", tickets.tickets);
+            // Only when tickets came back: every frame would bury the detail log.
+            hz::logDetail("ui", "time関数値:{}", now);
+            hz::logDetail("ui", "回復したそ:{}", tickets.recoveryTime);
+            hz::logDetail("ui", "チケット数:{}", tickets.tickets);
         }
     }
     if (_ticketText) _ticketText->setString(tickets.text);
