@@ -51,6 +51,7 @@ public:
         }
     }
     bool shows(const char* text) { return !hz::Director::get().isInTransition() && _driver->showsText(text); }
+    bool takesTapAt(hz::Vec2 point) { return _driver->takesTapAt(point); }
     void tap(Stretch& stretch, hz::Vec2 at) {
         _driver->down(at);
         _driver->up(at);
@@ -86,8 +87,16 @@ void FirstRun(benchmark::State& state) {
                 road.tap(name, {165, 284});
                 reached = road.type("ひばり🏃さか");
                 road.tap(name, {160, 194});
-                road.tap(name, {228, 39});
-                road.tap(name, {228, 39});
+                // Each legal page slides in before it takes a tap.
+                for (int page = 0; page < 2 && reached; ++page) {
+                    reached = road.until(
+                        name,
+                        [&] {
+                            return road.takesTapAt({228, 39});
+                        },
+                        2);
+                    road.tap(name, {228, 39});
+                }
                 reached = reached && road.until(
                                          home, [&] { return road.shows("ころころランナーズへ"); }, 10);
                 road.step(home, 120);

@@ -85,14 +85,15 @@ struct PanelPieces {
 PanelPieces addPanel(hz::Node& parent, hz::Size body, hz::Vec2 centre = screenCentre(), int z = 0);
 
 // Moves `node` from `drop` points below its place up to (0, 0) in 0.45 s,
-// eased in and out with rate 2.
+// eased in and out with rate 2, then runs `arrived`.
 inline constexpr float kSlideInSeconds = 0.45f;
 inline constexpr float kSlideInEaseRate = 2.0f;
-void slideIn(hz::Node& node, float drop);
+void slideIn(hz::Node& node, float drop, std::function<void()> arrived = {});
 // A sub-screen's frame: puts `screen` at drawing order `z`, gives it the dim
 // layer, and adds the content layer that slides in from half the window
-// height below; everything but the dim layer goes into that content.
-hz::Layer* addSlideInContent(hz::Node& screen, int z);
+// height below (then runs `arrived`); everything but the dim layer goes into
+// that content.
+hz::Layer* addSlideInContent(hz::Node& screen, int z, std::function<void()> arrived = {});
 
 // The whole frame of a sub-screen in one: the slide-in content (returned)
 // with the 320 x 408 panel, the title plate with `caption` and the close

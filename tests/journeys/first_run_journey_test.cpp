@@ -71,12 +71,18 @@ protected:
         driver->tap(at);
         driver->frames(6);
     }
+    // A legal page has slid in: its accept button takes taps.
+    bool pageOpened() {
+        return stepUntil([&] { return driver->takesTapAt(kAccept); }, 2);
+    }
     // The first run as a player plays it, to the home screen with the welcome.
     void reachHome() {
         ASSERT_NO_FATAL_FAILURE(reachNamePage());
         ASSERT_NO_FATAL_FAILURE(typeName("かえってきた"));
-        press(kAccept);
-        press(kAccept);
+        for (const char* page : {kTerms, kPrivacy}) {
+            ASSERT_TRUE(shows(page) && pageOpened()) << page;
+            press(kAccept);
+        }
         ASSERT_TRUE(stepUntil([&] { return shows(kWelcome); }, 5)) << "the home screen with the tutorial's welcome";
     }
     // Splash, title and download, up to the name page.
@@ -101,16 +107,16 @@ TEST_F(FirstRunJourney, NewPlayerGivesANameAcceptsBothTextsAndIsWelcomedHome) {
 
     // Declining the terms: back to the splash, and the name is asked again.
     ASSERT_NO_FATAL_FAILURE(typeName("はじめて"));
-    ASSERT_TRUE(shows(kTerms));
+    ASSERT_TRUE(shows(kTerms) && pageOpened());
     press(kDecline);
     ASSERT_TRUE(stepUntil([&] { return driver->treeJson().find("ipl.png") != std::string::npos; }, 5)) << "the splash";
     ASSERT_NO_FATAL_FAILURE(reachNamePage());
 
     // A name in Japanese with a character beyond the basic plane.
     ASSERT_NO_FATAL_FAILURE(typeName("ひばり🏃さか"));
-    ASSERT_TRUE(shows(kTerms));
+    ASSERT_TRUE(shows(kTerms) && pageOpened());
     press(kAccept);
-    ASSERT_TRUE(shows(kPrivacy));
+    ASSERT_TRUE(shows(kPrivacy) && pageOpened());
     press(kAccept);
 
     ASSERT_TRUE(stepUntil([&] { return shows(kWelcome); }, 5)) << "the home screen with the tutorial's welcome";

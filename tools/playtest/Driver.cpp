@@ -17,6 +17,7 @@
 #include "graphics/GLView.h"
 #include "graphics/Renderer.h"
 #include "graphics/Texture.h"
+#include "input/MenuItem.h"
 #include "scene/Director.h"
 #include "scene/Node.h"
 #include "scene/Scene.h"
@@ -199,6 +200,20 @@ bool Driver::showsText(const std::string& text) {
             hz::Node::Description d;
             node.describe(d);
             found = d.text.find(text) != std::string::npos;
+        });
+    }
+    return found;
+}
+
+bool Driver::takesTapAt(hz::Vec2 point) {
+    bool found = false;
+    if (hz::Scene* scene = hz::Director::get().getRunningScene()) {
+        scene->walkInDrawingOrder([&](hz::Node& node, int) {
+            auto* button = dynamic_cast<hz::MenuItem*>(&node);
+            if (found || !button || !node.isVisibleInTree()) return;
+            hz::Node::Description d;
+            node.describe(d);
+            found = d.enabled && button->hitTest(point);
         });
     }
     return found;
