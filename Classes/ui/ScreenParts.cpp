@@ -180,6 +180,14 @@ hz::Label* addLabel(hz::Node& parent, std::string_view text, float fontSize, hz:
     return label;
 }
 
+void setTextWithin(hz::Label& label, std::string_view text, float room) {
+    if (text == label.getString()) return;
+    label.setString(text);
+    constexpr float kHalf = 0.5f;
+    const float width = label.getContentSize().width * kHalf;
+    label.setScaleX(width > room ? kHalf * room / width : kHalf);
+}
+
 void hopOnTheSpot(hz::Node& runner) {
     constexpr float kHopSeconds = 0.25f, kHopHeight = 10, kHopWidth = 10, kShortestPause = 0.25f;
     const float width = kHopWidth * hz::randomUnit();

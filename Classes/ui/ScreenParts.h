@@ -187,3 +187,7 @@ inline constexpr TextStyle kWhiteOnBlack{{255, 255, 255, 255}, {0, 0, 0, 255}, 2
 hz::Label* createOutlinedLabel(std::string_view text, float fontSize, const TextStyle& style = {});
 hz::Label* addLabel(hz::Node& parent, std::string_view text, float fontSize, hz::Vec2 position,
                     const TextStyle& style = {}, hz::Vec2 anchor = hz::Vec2(0.5f, 0.5f), int z = 0);
+// Sets the text of a label drawn at half scale and narrows it to at most
+// `room` points across. Setting the same text again costs next to nothing,
+// so a screen may call it every frame.
+void setTextWithin(hz::Label& label, std::string_view text, float room);

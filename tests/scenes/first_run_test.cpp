@@ -32,6 +32,7 @@ constexpr hz::Vec2 kAccept{228, 39};
 constexpr hz::Vec2 kDecline{92, 39};
 constexpr hz::Vec2 kClose{298, 490};
 constexpr int kSwitchFrames = 4;
+constexpr hz::Rect kFrameTopCut{0, 936, 480, 16};  // the scroll frame's top border
 
 class FirstRunTest : public StartupFixture {
 protected:
@@ -67,6 +68,14 @@ protected:
         stepFrames(frames);
     }
     static std::string playerName() { return Global::getInstance()->getUserParam()->getUserName(); }
+    static const hz::Node* childWithCut(hz::Node& parent, hz::Rect cut) {
+        for (const auto& child : parent.getChildren()) {
+            hz::Node::Description d;
+            child->describe(d);
+            if (d.hasCut && d.cut == cut) return child.get();
+        }
+        return nullptr;
+    }
     // Steps until `page` has slid in and its buttons take taps.
     void waitOpen(AcceptableUsePolicyScene* page) {
         ASSERT_NE(page, nullptr);
@@ -129,6 +138,10 @@ TEST_F(FirstRunTest, AcceptingBothTextsStartsTheTutorialAndGoesHome) {
         // Each text opens on its first line: the top of the text at the top of the view.
         hz::ScrollView* view = page->getScrollView();
         EXPECT_FLOAT_EQ(view->getContentOffset().y, view->getViewSize().height - view->getContainerSize().height);
+        // The view clips the text below the frame's top border.
+        const hz::Node* border = childWithCut(*page->getContent(), kFrameTopCut);
+        ASSERT_NE(border, nullptr);
+        EXPECT_LE(view->getBoundingBox().maxY(), border->getBoundingBox().minY() + 0.01f);
         EXPECT_GT(page->getTextLabel()->getString().size(), 1000u);
         press(kAccept);
     }
@@ -198,6 +211,13 @@ TEST_F(FirstRunTest, MissingPartyIsToldAndTheDataFetchedAgain) {
     FirstSetupScene* setup = openSetup(false);
     ASSERT_NE(setup, nullptr);
     EXPECT_NE(setup->getNameInputScene(), nullptr) << "the name page opens in any case";
+    bool backdrop = false;
+    for (const auto& child : setup->getChildren()) {
+        hz::Node::Description d;
+        child->describe(d);
+        backdrop = backdrop || d.image.find("hz_sys_10.png") != std::string::npos;
+    }
+    EXPECT_TRUE(backdrop) << "the notice stands on the download's hill, not on black";
     ASSERT_NE(setup->getFailureNotice(), nullptr);
     stepFrames(kSwitchFrames);
     press(kNoticeOk);

@@ -2,13 +2,17 @@
 // the service is told; too few coins or a cancel change nothing.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "StartupFixture.h"
 #include "data/master/StoreInfo.h"
 #include "data/player/MissionManager.h"
 #include "data/player/UserParameter.h"
 #include "data/save/Global.h"
 #include "scenes/rewards/ItemPurchaseScene.h"
+#include "text/Label.h"
 #include "ui/InfoTable.h"
+#include "ui/PurchaseConfirmationScene.h"
 
 namespace {
 
@@ -41,6 +45,16 @@ protected:
         tap(kFirstRowX, kFirstRowY);
         stepFrames(20);
         EXPECT_NE(shop->getDialog(), nullptr);
+        if (PurchaseConfirmationScene* dialog = shop->getDialog()) {
+            // The dialog covers the list, and says the price again.
+            bool priced = false;
+            const std::string price = "ゴールドコイン" + std::to_string(offer->getPrice()) + "枚";
+            dialog->walkInDrawingOrder([&](hz::Node& node, int) {
+                if (auto* label = dynamic_cast<hz::Label*>(&node))
+                    priced = priced || label->getString().find(price) != std::string::npos;
+            });
+            EXPECT_TRUE(priced) << price;
+        }
         tap(answerX, kAnswerY);
         stepFrames(2);
         EXPECT_EQ(shop->getDialog(), nullptr);

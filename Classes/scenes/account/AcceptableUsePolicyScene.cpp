@@ -30,7 +30,8 @@ constexpr float kContainerMargin = 5;
 // window empty and make the long terms even longer to scroll.
 constexpr float kRightMargin = 10;
 
-constexpr hz::Size kViewSize{240, 300};
+// As high as the inside of the scroll frame, which clips the text.
+constexpr hz::Size kViewSize{240, legal::kScrollFrameHeight};
 constexpr float kViewX = 40;
 constexpr float kViewDrop = 150;
 constexpr float kFrameX = 35;
