@@ -117,7 +117,7 @@ bool playJourney(Driver& driver, const std::string& folder) {
     driver.tap({160, 300});
     shot("title-tapped");
 
-    // The download: three seconds of waiting, the archives with the bar
+    // The download: the check of the stored archives, the archives with the bar
     // filling, the check of every archive, then the next screen.
     if (!stepUntil(
             driver, [&] { return settled() && driver.showsText("ファイル確認中..."); }, 600))
