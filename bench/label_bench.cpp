@@ -71,7 +71,19 @@ void BM_LayOutALongText(benchmark::State& state) {
     state.counters["lines"] = label->getLineCount();
 }
 
+// The first emoji, accented letter and kana of a fresh font cache: the
+// faces of the chain open and the glyphs render.
+void BM_FirstGlyphsOfEachFace(benchmark::State& state) {
+    const std::string text = state.range(0) == 0 ? "ひ" : state.range(0) == 1 ? "é" : "😀";
+    for (auto _ : state) {
+        hz::FontCache::purge();
+        hz::Handle<hz::Label> label(hz::Label::createWithTTF(text, kFont, 24));
+        label->enableOutline(hz::Color4B(0, 0, 0, 255), 2);
+    }
+}
+
 BENCHMARK(BM_SetTheSameText)->Arg(0)->Arg(1);
+BENCHMARK(BM_FirstGlyphsOfEachFace)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChangeAShortText)->Arg(0)->Arg(1);
 BENCHMARK(BM_ChangeAMixedLine)->Arg(0)->Arg(1);
 BENCHMARK(BM_LayOutALongText)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

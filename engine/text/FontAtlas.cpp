@@ -303,6 +303,7 @@ GlyphImage FontAtlas::place(const unsigned char* pixels, int width, int height, 
     glBindTexture(GL_TEXTURE_2D, page->getName());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    Texture::noteChanged();
 
     const float side = float(_pageSide);
     image.page = static_cast<std::uint16_t>(_pages.size() - 1);

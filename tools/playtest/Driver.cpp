@@ -111,8 +111,7 @@ void Driver::frames(int count) {
         _clock->advance(hz::Director::kFrameInterval);
         const auto started = std::chrono::steady_clock::now();
         _host->stepFrame();
-        if (_options.drawEachFrame) {
-            _host->render();
+        if (_options.drawEachFrame && _host->render()) {
             if (hz::GLView* view = hz::Director::get().getOpenGLView()) view->present();
         }
         _lastFrameSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
