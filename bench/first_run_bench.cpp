@@ -2,17 +2,23 @@
 // real game, its Java activity and its service, every frame drawn and shown
 // as the window does (software GL here). Reports the longest frame of each
 // stretch of the road and of the whole; the aim is no frame over 100 ms.
+// Then the cost of the home screen left alone: the process's CPU time (all
+// threads, the rasterizer's too) for five seconds of game time, per second,
+// and the same with every frame drawn, as before frames that are the last
+// one again were left undrawn.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <string>
 
 #include "Driver.h"
+#include "graphics/Renderer.h"
 #include "scene/Director.h"
 
 namespace {
@@ -51,10 +57,26 @@ public:
         }
     }
     bool shows(const char* text) { return !hz::Director::get().isInTransition() && _driver->showsText(text); }
+    bool takesTapAt(hz::Vec2 point) { return _driver->takesTapAt(point); }
     void tap(Stretch& stretch, hz::Vec2 at) {
         _driver->down(at);
         _driver->up(at);
         step(stretch, 6);
+    }
+    // CPU seconds of the whole process per second of game time, over
+    // `seconds`; with `everyFrameDrawn`, as if no frame were the last again.
+    double cpuPerGameSecond(int seconds, bool everyFrameDrawn) {
+        const double before = cpuSeconds();
+        for (int frame = 0; frame < seconds * 60; ++frame) {
+            if (everyFrameDrawn) hz::Director::get().getRenderer()->invalidate();
+            _driver->frames(1);
+        }
+        return (cpuSeconds() - before) / seconds;
+    }
+    static double cpuSeconds() {
+        timespec now{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
     }
     bool type(const std::string& text) { return _driver->execute("type " + text).rfind("{\"ok\":true", 0) == 0; }
 
@@ -65,6 +87,7 @@ private:
 
 void FirstRun(benchmark::State& state) {
     Stretch splash{"splash and title"}, download{"download"}, name{"name, terms, privacy"}, home{"home"};
+    double stillHome = 0, stillHomeDrawn = 0;
     for (auto _ : state) {
         const std::filesystem::path data =
             std::filesystem::temp_directory_path() / ("hz-first-run-bench-" + std::to_string(getpid()));
@@ -86,11 +109,23 @@ void FirstRun(benchmark::State& state) {
                 road.tap(name, {165, 284});
                 reached = road.type("ひばり🏃さか");
                 road.tap(name, {160, 194});
-                road.tap(name, {228, 39});
-                road.tap(name, {228, 39});
+                // Each legal page slides in before it takes a tap.
+                for (int page = 0; page < 2 && reached; ++page) {
+                    reached = road.until(
+                        name,
+                        [&] {
+                            return road.takesTapAt({228, 39});
+                        },
+                        2);
+                    road.tap(name, {228, 39});
+                }
                 reached = reached && road.until(
                                          home, [&] { return road.shows("ころころランナーズへ"); }, 10);
                 road.step(home, 120);
+                if (reached) {
+                    stillHome = road.cpuPerGameSecond(5, false);
+                    stillHomeDrawn = road.cpuPerGameSecond(5, true);
+                }
             }
             if (!reached) state.SkipWithError("the road did not reach the home screen");
         }
@@ -102,10 +137,14 @@ void FirstRun(benchmark::State& state) {
         longest = std::max(longest, stretch->longest);
     }
     state.counters["longest ms"] = longest * 1000;
+    state.counters["still home CPU s/s"] = stillHome;
+    state.counters["drawn anyway CPU s/s"] = stillHomeDrawn;
     std::printf(
         "first run: longest frame %.1f ms (splash %.1f, download %.1f, name pages %.1f, home %.1f; aim: "
         "at most 100)\n",
         longest * 1000, splash.longest * 1000, download.longest * 1000, name.longest * 1000, home.longest * 1000);
+    std::printf("still home: %.3f s of CPU per second of game time (%.3f with every frame drawn)\n", stillHome,
+                stillHomeDrawn);
 }
 
 }  // namespace

@@ -122,6 +122,7 @@ void BM_StepPlayers(benchmark::State& state) {
 void BM_DrawPlayers(benchmark::State& state) {
     hz::Director& director = hz::Director::get();
     for (auto _ : state) {
+        director.getRenderer()->invalidate();  // the same frame each time: draw it anyway
         director.render();
         gFinish();
     }

@@ -121,6 +121,7 @@ void BM_SceneGraphSprites(benchmark::State& state) {
     hz::Director& director = hz::Director::get();
     for (auto _ : state) {
         SDL_GL_MakeCurrent(w.view->getWindow(), w.ourContext);
+        director.getRenderer()->invalidate();  // the same frame each time: draw it anyway
         director.render();
         w.finish();
     }

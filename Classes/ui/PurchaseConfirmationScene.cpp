@@ -18,7 +18,9 @@ constexpr float kStripX = 210;
 constexpr float kIconX = 170;
 constexpr float kIconScale = 0.40625f;
 constexpr float kHoldingsX = 80;
-constexpr const char* kHoldingsCaption = "所持数　　　　";
+constexpr const char* kHoldingsCaption = "所持数";
+// The holdings stand at the strip's right end, clear of the coin icon.
+constexpr float kHoldingsRight = 258;
 }  // namespace
 
 PurchaseConfirmationScene* PurchaseConfirmationScene::create(Callback callback) {
@@ -68,8 +70,9 @@ void PurchaseConfirmationScene::setPossesionText(int type, std::string_view text
     if (type == kGoldCoins || type == kSilverCoins)
         addPicture(*this, skin::kSystemPlates, type == kGoldCoins ? skin::kGoldCoinIcon : skin::kSilverCoinIcon,
                    hz::Vec2(kIconX, y), kIconScale);
-    TextStyle left;
+    TextStyle left, right;
     left.alignment = hz::TextHAlignment::Left;
-    addLabel(*this, std::string(kHoldingsCaption) + std::string(text), kFontSize, hz::Vec2(kHoldingsX, y), left,
-             hz::Vec2(0, 0.5f));
+    right.alignment = hz::TextHAlignment::Right;
+    addLabel(*this, kHoldingsCaption, kFontSize, hz::Vec2(kHoldingsX, y), left, hz::Vec2(0, 0.5f));
+    addLabel(*this, text, kFontSize, hz::Vec2(kHoldingsRight, y), right, hz::Vec2(1, 0.5f));
 }

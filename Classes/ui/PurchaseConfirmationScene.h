@@ -23,8 +23,8 @@ public:
 
     // The question, wrapped to the dialog's width.
     void setTitleText(std::string_view text);
-    // "所持数" and `text` on a strip, after the icon of coins of `type` (none
-    // for another type).
+    // "所持数", and `text` at the right end of a strip that starts with the
+    // icon of coins of `type` (none for another type).
     void setPossesionText(int type, std::string_view text);
 
     std::string describeClass() const override { return "PurchaseConfirmationScene"; }

@@ -1,5 +1,6 @@
 #include "ui/ScreenParts.h"
 
+#include "animation/ActionGroups.h"
 #include "animation/Actions.h"
 #include "core/MissingAssets.h"
 #include "core/Random.h"
@@ -85,17 +86,21 @@ PanelPieces addPanel(hz::Node& parent, hz::Size body, hz::Vec2 centre, int z) {
     return pieces;
 }
 
-void slideIn(hz::Node& node, float drop) {
+void slideIn(hz::Node& node, float drop, std::function<void()> arrived) {
     node.setPosition(0, -drop);
-    node.runAction(hz::EaseInOut::create(hz::MoveTo::create(kSlideInSeconds, hz::Vec2(0, 0)), kSlideInEaseRate));
+    hz::Action* move = hz::EaseInOut::create(hz::MoveTo::create(kSlideInSeconds, hz::Vec2(0, 0)), kSlideInEaseRate);
+    if (arrived)
+        node.runAction(hz::Sequence::create({move, hz::CallFunc::create(std::move(arrived))}));
+    else
+        node.runAction(move);
 }
 
-hz::Layer* addSlideInContent(hz::Node& screen, int z) {
+hz::Layer* addSlideInContent(hz::Node& screen, int z, std::function<void()> arrived) {
     screen.setLocalZOrder(z);
     addDimLayer(screen);
     hz::Layer* content = hz::Layer::create();
     screen.addChild(content);
-    slideIn(*content, screenCentre().y);
+    slideIn(*content, screenCentre().y, std::move(arrived));
     return content;
 }
 
@@ -173,6 +178,14 @@ hz::Label* addLabel(hz::Node& parent, std::string_view text, float fontSize, hz:
     label->setPosition(position);
     parent.addChild(label, z);
     return label;
+}
+
+void setTextWithin(hz::Label& label, std::string_view text, float room) {
+    if (text == label.getString()) return;
+    label.setString(text);
+    constexpr float kHalf = 0.5f;
+    const float width = label.getContentSize().width * kHalf;
+    label.setScaleX(width > room ? kHalf * room / width : kHalf);
 }
 
 void hopOnTheSpot(hz::Node& runner) {

@@ -85,14 +85,15 @@ struct PanelPieces {
 PanelPieces addPanel(hz::Node& parent, hz::Size body, hz::Vec2 centre = screenCentre(), int z = 0);
 
 // Moves `node` from `drop` points below its place up to (0, 0) in 0.45 s,
-// eased in and out with rate 2.
+// eased in and out with rate 2, then runs `arrived`.
 inline constexpr float kSlideInSeconds = 0.45f;
 inline constexpr float kSlideInEaseRate = 2.0f;
-void slideIn(hz::Node& node, float drop);
+void slideIn(hz::Node& node, float drop, std::function<void()> arrived = {});
 // A sub-screen's frame: puts `screen` at drawing order `z`, gives it the dim
 // layer, and adds the content layer that slides in from half the window
-// height below; everything but the dim layer goes into that content.
-hz::Layer* addSlideInContent(hz::Node& screen, int z);
+// height below (then runs `arrived`); everything but the dim layer goes into
+// that content.
+hz::Layer* addSlideInContent(hz::Node& screen, int z, std::function<void()> arrived = {});
 
 // The whole frame of a sub-screen in one: the slide-in content (returned)
 // with the 320 x 408 panel, the title plate with `caption` and the close
@@ -186,3 +187,7 @@ inline constexpr TextStyle kWhiteOnBlack{{255, 255, 255, 255}, {0, 0, 0, 255}, 2
 hz::Label* createOutlinedLabel(std::string_view text, float fontSize, const TextStyle& style = {});
 hz::Label* addLabel(hz::Node& parent, std::string_view text, float fontSize, hz::Vec2 position,
                     const TextStyle& style = {}, hz::Vec2 anchor = hz::Vec2(0.5f, 0.5f), int z = 0);
+// Sets the text of a label drawn at half scale and narrows it to at most
+// `room` points across. Setting the same text again costs next to nothing,
+// so a screen may call it every frame.
+void setTextWithin(hz::Label& label, std::string_view text, float room);

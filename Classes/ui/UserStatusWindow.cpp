@@ -35,18 +35,27 @@ constexpr hz::Rect kLevelBadge{800, 304, 96, 96};
 constexpr hz::Rect kShopButton{848, 80, 48, 48};
 // The gauge fills to this length scale at 100 %.
 constexpr float kGaugeFullScale = 0.5f;
-constexpr float kSilverSqueeze = 0.35f;
-constexpr float kGoldSqueeze = 0.34f;
+// The coins stand at the right end of their fields (points from the bar's
+// x), at the bar's size while they fit the room and narrower when they do not.
+constexpr float kSilverRight = 53, kSilverRoom = 56;
+constexpr float kGoldRight = 121, kGoldRoom = 38;
 
-// Ticket bar (hz_sys_01.png).
-constexpr hz::Rect kTicketBarBack{369, 0, 568, 80};
+// Ticket bar (hz_sys_01.png). Its picture is 568 pixels wide on the sheet,
+// drawn 310 points wide; the name band beside it on the sheet begins 9
+// pixels before that width ends, so the cut stops short of the band and
+// the picture is moved to keep its left end in place.
+constexpr hz::Rect kTicketBarBack{369, 0, 559, 80};
+constexpr float kTicketBarScaleX = 310.0f / 568.0f;
+constexpr float kTicketBarShift = (559.0f - 568.0f) / 2 * kTicketBarScaleX;
 constexpr hz::Rect kTicketIcon{784, 80, 64, 64};
 constexpr hz::Rect kItemBoxButton{704, 80, 80, 80};
 constexpr hz::Rect kPresentBoxButton{704, 816, 80, 80};
-constexpr float kTicketBarWidth = 310;
 constexpr float kTicketIconScale = 0.55f;
 constexpr float kTicketIconStep = 26;
-constexpr float kTicketTextSqueeze = 0.35f;
+// The ticket text stands in the middle of its field; at five tickets,
+// where there is nothing to count down, it says so.
+constexpr float kTicketFieldCentre = 22, kTicketFieldRoom = 42;
+constexpr const char* kFullTicketsText = "MAX";
 
 TextStyle rightAligned() {
     TextStyle style;
@@ -107,10 +116,8 @@ void UserStatusWindow::createLevelAndCoinStatusBar(hz::Vec2 position) {
 
     _levelText = text({x - 136, y}, {0.5f, 0.5f});
     _experienceText = text({x - 85, y}, {0.5f, 0.5f});
-    _silverText = text({x - 5, y}, {0, 0.5f});
-    _silverText->setScaleX(kSilverSqueeze);
-    _goldText = text({x + 84, y}, {0, 0.5f});
-    _goldText->setScaleX(kGoldSqueeze);
+    _silverText = text({x + kSilverRight, y}, {1, 0.5f});
+    _goldText = text({x + kGoldRight, y}, {1, 0.5f});
 
     addBarButton(kShopButton, {x + 135, y}, kLevelAndCoinTag, SubScreen::Shop, true)->setTouchMargin(kShopButtonMargin);
     _lastExperience = -1;
@@ -118,8 +125,8 @@ void UserStatusWindow::createLevelAndCoinStatusBar(hz::Vec2 position) {
 
 void UserStatusWindow::createTicketStatusBar(hz::Vec2 position, bool withShop, bool withItemBox, bool withPresentBox) {
     const float x = position.x, y = position.y;
-    hz::Sprite* back = addPicture(*this, skin::kSkin1, kTicketBarBack, position, 0.5f, kPictureOrder);
-    back->setScale(kTicketBarWidth / kTicketBarBack.size.width, 0.5f);
+    hz::Sprite* back = addPicture(*this, skin::kSkin1, kTicketBarBack, {x + kTicketBarShift, y}, 0.5f, kPictureOrder);
+    back->setScale(kTicketBarScaleX, 0.5f);
     back->setTag(kTicketTag);
     for (int i = 0; i < kTicketIcons; ++i) {
         hz::Sprite* icon = addPicture(*this, skin::kSkin1, kTicketIcon, {x - 125 + kTicketIconStep * float(i), y},
@@ -128,10 +135,7 @@ void UserStatusWindow::createTicketStatusBar(hz::Vec2 position, bool withShop, b
         icon->setTag(kTicketTag);
         _ticketIcons[std::size_t(i)] = icon;
     }
-    TextStyle left;
-    left.alignment = hz::TextHAlignment::Left;
-    _ticketText = addLabel(*this, "", kTextSize, position, left, {0, 0.5f}, kTextOrder);
-    _ticketText->setScale(kTicketTextSqueeze, 0.5f);
+    _ticketText = addLabel(*this, "", kTextSize, {x + kTicketFieldCentre, y}, {}, {0.5f, 0.5f}, kTextOrder);
     _ticketText->setTag(kTicketTag);
 
     addBarButton(kShopButton, {x + 60, y}, kTicketTag, SubScreen::Shop, withShop)->setTouchMargin(kShopButtonMargin);
@@ -212,8 +216,11 @@ void UserStatusWindow::update(float) {
     if (!user) return;
     if (_levelText) _levelText->setString(fmt::format("{}", user->getUserLevel()));
     showExperience(user->getUserLevel(), user->getUserExp());
-    if (_silverText) _silverText->setString(Global::numberFormat(std::min(user->getSilverCoin(), kMaxSilverShown)));
-    if (_goldText) _goldText->setString(Global::numberFormat(std::min(user->getAllGoldCoin(), kMaxGoldShown)));
+    if (_silverText)
+        setTextWithin(*_silverText, Global::numberFormat(std::min(user->getSilverCoin(), kMaxSilverShown)),
+                      kSilverRoom);
+    if (_goldText)
+        setTextWithin(*_goldText, Global::numberFormat(std::min(user->getAllGoldCoin(), kMaxGoldShown)), kGoldRoom);
     showTickets(*user);
 }
 
@@ -235,13 +242,15 @@ void UserStatusWindow::showTickets(UserParameter& user) {
         user.setUserTmpTicket(tickets.tickets);
         if (tickets.recovered) {
             user.setTicketTmpRecoveryTime(tickets.recoveryTime);
-            // Only when tickets came back: every frame would bury the log.
-            hz::log("ui", "time関数値:{}", now);
-            hz::log("ui", "回復したそ:{}", tickets.recoveryTime);
-            hz::log("ui", "チケット数:{}", tickets.tickets);
+            // Only when tickets came back: every frame would bury the detail log.
+            hz::logDetail("ui", "time関数値:{}", now);
+            hz::logDetail("ui", "回復したそ:{}", tickets.recoveryTime);
+            hz::logDetail("ui", "チケット数:{}", tickets.tickets);
         }
     }
-    if (_ticketText) _ticketText->setString(tickets.text);
+    if (_ticketText)
+        setTextWithin(*_ticketText, tickets.tickets == TicketCountdown::kFullTickets ? kFullTicketsText : tickets.text,
+                      kTicketFieldRoom);
     if (tickets.tickets == _lastTickets) return;
     _lastTickets = tickets.tickets;
     for (int i = 0; i < kTicketIcons; ++i)

@@ -4,10 +4,14 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -29,6 +33,35 @@ constexpr auto kFeedInterval = std::chrono::milliseconds(10);
 constexpr int kRenderPiece = 1024;
 
 enum class Status { Unopened, Open, Failed, Lost };
+
+// ALSA's complaints while the sound library probes for an output, as a line
+// of the detail log.
+void alsaError(const char* file, int line, const char* function, int error, const char* format, ...) {
+    if (!isVerboseLog()) return;
+    char text[512];
+    std::va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    logDetail("alsa", "{}:{} ({}) {}{}{}", file ? file : "?", line, function ? function : "?", text, error ? ": " : "",
+              error ? std::strerror(error < 0 ? -error : error) : "");
+}
+
+// Before the sound library's first call: its probing prints a dozen lines
+// (its own and ALSA's) before the game can say plainly that there is no
+// sound. They go to the detail log. ALSA is the one that OpenAL loads by
+// name, so its error handler is set through the same library, kept loaded.
+void quietSoundLibraries() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (!isVerboseLog()) setenv("ALSOFT_LOGLEVEL", "0", 0);
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        if (void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL)) {
+            if (auto setHandler = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler")))
+                setHandler(alsaError);
+        }
+    });
+}
 
 struct Output {
     std::mutex mutex;  // opening and closing
@@ -161,6 +194,7 @@ bool adoptLocked(Output& out, ALCdevice* device, bool loopback, int rate) {
 }
 
 bool openLocked(Output& out, const char* name) {
+    quietSoundLibraries();
     ALCdevice* device = alcOpenDevice(name);
     if (!device) {
         log("audio", "no sound output{}{}; the game goes on without sound", name ? " named " : "", name ? name : "");
@@ -191,6 +225,7 @@ bool AudioDevice::openLoopback(int sampleRate) {
     Output& out = output();
     std::lock_guard lock(out.mutex);
     closeLocked(out);
+    quietSoundLibraries();
     if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
         log("audio", "no loopback output; the game goes on without sound");
         out.status = Status::Failed;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <utility>
 
 #include "core/Log.h"
@@ -121,19 +122,31 @@ bool Renderer::ensureProgram() {
 void Renderer::beginFrame(const glm::mat4& projection, int x, int y, int width, int height, Color4B clear) {
     _calls = 0;
     _quadsSinceHandOff = 0;
-    _projection = projection;
-    _viewport[0] = x, _viewport[1] = y, _viewport[2] = width, _viewport[3] = height;
+    _setup.projection = projection;
+    _setup.viewport[0] = x, _setup.viewport[1] = y, _setup.viewport[2] = width, _setup.viewport[3] = height;
+    _setup.clear = clear;
     _scissors.clear();
+    _batches.clear();
+    _frameVertices.clear();
+    _drawing = false;
     if (!ensureProgram()) return;
+    // Held back only while it may turn out to be the last frame again.
+    if (!_previousValid || !(_setup == _previousSetup) || Texture::generation() != _previousTextures) startDrawing();
+}
+
+void Renderer::startDrawing() {
+    _drawing = true;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
+    const Color4B& clear = _setup.clear;
     glClearColor(clear.r / 255.0f, clear.g / 255.0f, clear.b / 255.0f, clear.a / 255.0f);
     glDisable(GL_SCISSOR_TEST);
+    _glScissor = false;
     glClear(GL_COLOR_BUFFER_BIT);
-    glViewport(x, y, width, height);
+    glViewport(_setup.viewport[0], _setup.viewport[1], _setup.viewport[2], _setup.viewport[3]);
     glUseProgram(_program);
-    glUniformMatrix4fv(_projectionLocation, 1, GL_FALSE, glm::value_ptr(projection));
+    glUniformMatrix4fv(_projectionLocation, 1, GL_FALSE, glm::value_ptr(_setup.projection));
     glUniform1i(_samplerLocation, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
@@ -141,11 +154,69 @@ void Renderer::beginFrame(const glm::mat4& projection, int x, int y, int width, 
     glEnableVertexAttribArray(0);
     glEnableVertexAttribArray(1);
     glEnableVertexAttribArray(2);
+    for (const Batch& batch : _batches) submit(batch);
 }
 
-void Renderer::endFrame() {
+bool Renderer::endFrame() {
     flush();
     _lastFrameCalls = _calls;
+    if (!_program) return false;
+    // Fewer batches than last time, or a texture uploaded while the frame was built.
+    if (!_drawing && (_batches.size() != _previousBatches.size() || Texture::generation() != _previousTextures))
+        startDrawing();
+    if (!_drawing) {
+        ++_framesUnchanged;
+        return false;
+    }
+    if (_glScissor) glDisable(GL_SCISSOR_TEST);
+    std::swap(_batches, _previousBatches);
+    std::swap(_frameVertices, _previousVertices);
+    _previousSetup = _setup;
+    _previousTextures = Texture::generation();
+    _previousValid = true;
+    ++_framesDrawn;
+    return true;
+}
+
+bool Renderer::sameAsPrevious(const Batch& batch) const {
+    const std::size_t index = _batches.size() - 1;
+    if (index >= _previousBatches.size()) return false;
+    const Batch& before = _previousBatches[index];
+    if (batch.textureId != before.textureId || batch.blend != before.blend || batch.clipped != before.clipped ||
+        (batch.clipped && !(batch.scissor == before.scissor)) ||
+        batch.vertexEnd - batch.vertexBegin != before.vertexEnd - before.vertexBegin)
+        return false;
+    return std::memcmp(&_frameVertices[batch.vertexBegin], &_previousVertices[before.vertexBegin],
+                       (batch.vertexEnd - batch.vertexBegin) * sizeof(Vertex)) == 0;
+}
+
+void Renderer::submit(const Batch& batch) {
+    if (batch.clipped != _glScissor) {
+        batch.clipped ? glEnable(GL_SCISSOR_TEST) : glDisable(GL_SCISSOR_TEST);
+        _glScissor = batch.clipped;
+    }
+    if (batch.clipped && !(batch.scissor == _glScissorRect)) {
+        glScissor(batch.scissor.x, batch.scissor.y, batch.scissor.width, batch.scissor.height);
+        _glScissorRect = batch.scissor;
+    }
+    glBindTexture(GL_TEXTURE_2D, batch.textureId ? batch.textureId : _whiteTexture);
+    if (batch.blend == BlendMode::Additive)
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    else
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    const std::size_t count = batch.vertexEnd - batch.vertexBegin;
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(count * sizeof(Vertex)), &_frameVertices[batch.vertexBegin],
+                 GL_STREAM_DRAW);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, x)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, r)));
+    glDrawElements(GL_TRIANGLES, GLsizei(count / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
+    _quadsSinceHandOff += count / 4;
+    if (_quadsSinceHandOff >= kQuadsPerHandOff) {
+        glFlush();
+        _quadsSinceHandOff = 0;
+    }
 }
 
 void Renderer::drawQuads(Texture* texture, BlendMode blend, const Quad* quads, std::size_t count) {
@@ -171,24 +242,17 @@ void Renderer::flush() {
         _vertices.clear();
         return;
     }
-    glBindTexture(GL_TEXTURE_2D, _batchTextureId ? _batchTextureId : _whiteTexture);
-    if (_batchBlend == BlendMode::Additive)
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    else
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(_vertices.size() * sizeof(Vertex)), _vertices.data(), GL_STREAM_DRAW);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, x)));
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
-                          reinterpret_cast<void*>(offsetof(Vertex, r)));
-    glDrawElements(GL_TRIANGLES, GLsizei(_vertices.size() / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
+    Batch batch{_batchTextureId,       _batchBlend,
+                !_scissors.empty(),    _scissors.empty() ? PixelRect{0, 0, 0, 0} : _scissors.back(),
+                _frameVertices.size(), _frameVertices.size() + _vertices.size()};
+    _frameVertices.insert(_frameVertices.end(), _vertices.begin(), _vertices.end());
+    _batches.push_back(batch);
     ++_calls;
-    _quadsSinceHandOff += _vertices.size() / 4;
-    if (_quadsSinceHandOff >= kQuadsPerHandOff) {
-        glFlush();
-        _quadsSinceHandOff = 0;
-    }
     _vertices.clear();
+    if (_drawing)
+        submit(batch);
+    else if (!sameAsPrevious(batch))
+        startDrawing();  // sends this batch with those held back
 }
 
 void Renderer::pushScissor(Rect worldRect) {
@@ -198,9 +262,9 @@ void Renderer::pushScissor(Rect worldRect) {
                         {worldRect.maxX(), worldRect.minY()},
                         {worldRect.minX(), worldRect.maxY()},
                         {worldRect.maxX(), worldRect.maxY()}}) {
-        glm::vec4 clip = _projection * glm::vec4(x, y, 0, 1);
-        float px = float(_viewport[0]) + (clip.x / clip.w * 0.5f + 0.5f) * float(_viewport[2]);
-        float py = float(_viewport[1]) + (clip.y / clip.w * 0.5f + 0.5f) * float(_viewport[3]);
+        glm::vec4 clip = _setup.projection * glm::vec4(x, y, 0, 1);
+        float px = float(_setup.viewport[0]) + (clip.x / clip.w * 0.5f + 0.5f) * float(_setup.viewport[2]);
+        float py = float(_setup.viewport[1]) + (clip.y / clip.w * 0.5f + 0.5f) * float(_setup.viewport[3]);
         minX = std::min(minX, px), maxX = std::max(maxX, px);
         minY = std::min(minY, py), maxY = std::max(maxY, py);
     }
@@ -212,21 +276,12 @@ void Renderer::pushScissor(Rect worldRect) {
         right = std::min(right, outer.x + outer.width), top = std::min(top, outer.y + outer.height);
     }
     _scissors.push_back({left, bottom, std::max(0, right - left), std::max(0, top - bottom)});
-    const PixelRect& r = _scissors.back();
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(r.x, r.y, r.width, r.height);
 }
 
 void Renderer::popScissor() {
     if (_scissors.empty()) return;
     flush();
     _scissors.pop_back();
-    if (_scissors.empty()) {
-        glDisable(GL_SCISSOR_TEST);
-        return;
-    }
-    const PixelRect& r = _scissors.back();
-    glScissor(r.x, r.y, r.width, r.height);
 }
 
 void Renderer::makeQuad(Quad& quad, const glm::mat4& m, Rect rect, float uvLeft, float uvBottom, float uvRight,

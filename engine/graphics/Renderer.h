@@ -3,6 +3,12 @@
 //
 // Vertices arrive already transformed into world space (design points, with z
 // for a tilted layer); the renderer applies the camera's projection.
+//
+// A frame that would draw exactly what the last one drew (the same batches,
+// vertices, clips and camera, with no texture made, changed or dropped since)
+// is not drawn again: its batches are held back while they match the last
+// frame's, and sent as soon as one differs. A still screen then costs the
+// building of its frame and no rasterizing.
 #pragma once
 
 #include <glm/mat4x4.hpp>
@@ -42,7 +48,14 @@ public:
     // Starts a frame into the current framebuffer's `viewport` (pixels).
     void beginFrame(const glm::mat4& projection, int viewportX, int viewportY, int viewportWidth, int viewportHeight,
                     Color4B clear);
-    void endFrame();
+    // False when the frame was the last one again and nothing was drawn: the
+    // framebuffer still holds it.
+    bool endFrame();
+    // The next frame is drawn whatever it holds (the framebuffer was lost).
+    void invalidate() { _previousValid = false; }
+    // Frames drawn and frames found unchanged, for the statistics.
+    std::uint64_t framesDrawn() const { return _framesDrawn; }
+    std::uint64_t framesUnchanged() const { return _framesUnchanged; }
 
     // A null texture draws plain colour.
     void drawQuads(Texture* texture, BlendMode blend, const Quad* quads, std::size_t count);
@@ -67,7 +80,30 @@ public:
                          float uvTop, Color4B color);
 
 private:
+    struct PixelRect {
+        int x, y, width, height;
+        bool operator==(const PixelRect&) const = default;
+    };
+    // One draw call: its quads' vertices [vertexBegin, vertexEnd) of the frame.
+    struct Batch {
+        unsigned textureId;
+        BlendMode blend;
+        bool clipped;
+        PixelRect scissor;
+        std::size_t vertexBegin, vertexEnd;
+    };
+    struct FrameSetup {
+        glm::mat4 projection{1.0f};
+        int viewport[4] = {0, 0, 0, 0};
+        Color4B clear;
+        bool operator==(const FrameSetup&) const = default;
+    };
+
     bool ensureProgram();
+    bool sameAsPrevious(const Batch& batch) const;
+    // Clears and sets up the framebuffer, then sends the batches held back.
+    void startDrawing();
+    void submit(const Batch& batch);
 
     unsigned _program = 0;
     int _projectionLocation = -1;
@@ -78,18 +114,25 @@ private:
     Texture* _batchTexture = nullptr;
     unsigned _batchTextureId = 0;
     BlendMode _batchBlend = BlendMode::Normal;
-    std::vector<Vertex> _vertices;
+    std::vector<Vertex> _vertices;  // the batch being built
     std::vector<std::uint16_t> _indices;
     unsigned _whiteTexture = 0;
     int _calls = 0;
     int _lastFrameCalls = 0;
     std::size_t _quadsSinceHandOff = 0;
-    glm::mat4 _projection{1.0f};
-    int _viewport[4] = {0, 0, 0, 0};
-    struct PixelRect {
-        int x, y, width, height;
-    };
+    FrameSetup _setup;
     std::vector<PixelRect> _scissors;
+
+    // This frame's batches and vertices, and the last drawn frame's.
+    std::vector<Batch> _batches, _previousBatches;
+    std::vector<Vertex> _frameVertices, _previousVertices;
+    FrameSetup _previousSetup;
+    std::uint64_t _previousTextures = 0;  // the textures' generation it was drawn with
+    bool _previousValid = false;
+    bool _drawing = false;  // this frame differs: batches go out as they come
+    bool _glScissor = false;
+    PixelRect _glScissorRect{0, 0, 0, 0};
+    std::uint64_t _framesDrawn = 0, _framesUnchanged = 0;
 };
 
 }  // namespace hz

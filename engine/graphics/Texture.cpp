@@ -17,6 +17,7 @@ namespace hz {
 namespace {
 
 std::atomic<std::size_t> gLiveBytes{0};
+std::atomic<std::uint64_t> gGeneration{0};
 constexpr int kMaxTextureSide = 8192;
 
 // Decodes pictures for textures made from file bytes. The threads live for
@@ -141,6 +142,7 @@ unsigned Texture::getName() const {
 }
 
 bool Texture::upload(const std::uint8_t* rgba, int width, int height) const {
+    noteChanged();
     glGenTextures(1, &_name);
     glBindTexture(GL_TEXTURE_2D, _name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -153,10 +155,17 @@ bool Texture::upload(const std::uint8_t* rgba, int width, int height) const {
 }
 
 Texture::~Texture() {
-    if (_name) glDeleteTextures(1, &_name);
+    if (_name) {
+        glDeleteTextures(1, &_name);
+        noteChanged();  // a new texture may get the same name
+    }
     gLiveBytes -= byteSize();
 }
 
 std::size_t Texture::liveBytes() { return gLiveBytes.load(); }
+
+std::uint64_t Texture::generation() { return gGeneration.load(std::memory_order_relaxed); }
+
+void Texture::noteChanged() { gGeneration.fetch_add(1, std::memory_order_relaxed); }
 
 }  // namespace hz

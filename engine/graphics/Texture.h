@@ -43,6 +43,11 @@ public:
 
     // Bytes of all textures alive, for the statistics.
     static std::size_t liveBytes();
+    // Changes whenever a texture is uploaded, changed in place or dropped:
+    // a frame drawn with the same generation and the same quads looks the same.
+    static std::uint64_t generation();
+    // To be called by whoever writes into a texture's pixels directly.
+    static void noteChanged();
 
     bool init(const std::uint8_t* rgba, int width, int height);
     bool init(std::vector<std::uint8_t> pngBytes, std::string key);

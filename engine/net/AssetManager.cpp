@@ -346,17 +346,43 @@ std::vector<std::string> AssetManager::verifyDownloadedFiles() {
     return verifyFiles(manifest, _storagePath);
 }
 
-std::vector<std::string> AssetManager::verifyFiles(const AssetManifest& manifest, const std::string& storagePath) {
+std::vector<std::string> AssetManager::verifyFiles(const AssetManifest& manifest, const std::string& storagePath,
+                                                   const CheckProgress& progress, bool presentOnly) {
     std::vector<std::string> failed;
     const std::string folder = withSlash(storagePath);
+    // The bytes to read: the manifest's sizes, which a stored archive of
+    // another size passes or falls short of harmlessly.
+    std::uint64_t total = 0, done = 0;
+    for (const AssetEntry& entry : manifest.assets) total += entry.size;
+    float told = -1;
+    const auto advance = [&](std::uint64_t bytes) {
+        done += bytes;
+        if (!progress || total == 0) return;
+        const float percent = float(std::min<double>(100.0, 100.0 * double(done) / double(total)));
+        if (percent - told < 0.1f) return;
+        told = percent;
+        progress(percent);
+    };
     for (const AssetEntry& entry : manifest.assets) {
         const std::string path = folder + entry.path;
-        std::optional<std::string> md5 = Md5::ofFile(path);
+        std::error_code error;
+        if (presentOnly && !fs::exists(path, error)) {
+            advance(entry.size);
+            continue;
+        }
+        std::uint64_t credited = 0;  // of this archive's share
+        std::optional<std::string> md5 = Md5::ofFile(path, [&](std::size_t bytes) {
+            const std::uint64_t piece = std::min<std::uint64_t>(bytes, entry.size - credited);
+            credited += piece;
+            advance(piece);
+        });
+        advance(entry.size - credited);
         if (md5 && *md5 == entry.md5) continue;
         log("assets", "{} {}; removed for the next update", path, md5 ? "differs from the manifest" : "is missing");
         std::remove(path.c_str());
         failed.push_back(entry.path);
     }
+    if (progress && total > 0 && told < 100) progress(100);
     return failed;
 }
 

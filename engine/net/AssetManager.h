@@ -98,7 +98,14 @@ public:
     // removed, so that the next update fetches them again. Safe on any
     // thread while the manager lives; slow, as it reads every archive.
     std::vector<std::string> verifyDownloadedFiles();
-    static std::vector<std::string> verifyFiles(const AssetManifest& manifest, const std::string& storagePath);
+    // The same for `manifest`. With `presentOnly`, archives not stored are
+    // left to the update that fetches them. `progress`, when set, is told on
+    // the checking thread the share of the bytes checked so far, from 0 to
+    // 100, as it grows by at least a tenth of a percent, and 100 at the end
+    // (nothing when the manifest lists nothing).
+    using CheckProgress = std::function<void(float percent)>;
+    static std::vector<std::string> verifyFiles(const AssetManifest& manifest, const std::string& storagePath,
+                                                const CheckProgress& progress = {}, bool presentOnly = false);
 
 private:
     enum class State { Idle, Manifest, Assets };

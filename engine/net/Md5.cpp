@@ -58,13 +58,16 @@ std::string Md5::of(std::string_view data) {
     return md5.hex();
 }
 
-std::optional<std::string> Md5::ofFile(const std::string& path) {
+std::optional<std::string> Md5::ofFile(const std::string& path, const std::function<void(std::size_t)>& onRead) {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (!file) return std::nullopt;
     Md5 md5;
     char buffer[1 << 16];
     std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) md5.update(buffer, got);
+    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
+        md5.update(buffer, got);
+        if (onRead) onRead(got);
+    }
     if (std::ferror(file.get())) return std::nullopt;
     return md5.hex();
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,8 +27,10 @@ public:
     std::string hex() const;
 
     static std::string of(std::string_view data);
-    // The digest of a whole file; nothing when it cannot be read.
-    static std::optional<std::string> ofFile(const std::string& path);
+    // The digest of a whole file; nothing when it cannot be read. `onRead`,
+    // when set, is told the size of each piece read.
+    static std::optional<std::string> ofFile(const std::string& path,
+                                             const std::function<void(std::size_t bytes)>& onRead = {});
 
 private:
     struct State;

@@ -150,8 +150,8 @@ void Director::step(float dt) {
     AutoreleasePool::drain();
 }
 
-void Director::render() {
-    if (!_view) return;
+bool Director::render() {
+    if (!_view) return false;
     if (!_renderer) _renderer = std::make_unique<Renderer>();
     Size design = getWinSize();
     float scale = _view->getScale();
@@ -181,12 +181,15 @@ void Director::render() {
     } else if (!_stack.empty()) {
         _stack.back()->visit(*_renderer, identity, 255, Color3B::kWhite);
     }
-    _renderer->endFrame();
+    return _renderer->endFrame();
 }
 
 // ---- the view -----------------------------------------------------------------
 
-void Director::setOpenGLView(GLView* view) { _view = view; }
+void Director::setOpenGLView(GLView* view) {
+    _view = view;
+    if (_renderer) _renderer->invalidate();  // another framebuffer
+}
 
 Size Director::getWinSize() const {
     if (!_view || _view->getDesignResolutionSize().width <= 0) return Size(320, 568);

@@ -60,8 +60,9 @@ public:
     // ---- the frame loop ------------------------------------------------------
     // Advances the game by one frame of `dt` seconds.
     void step(float dt = kFrameInterval);
-    // Draws the running scene into the view's frame.
-    void render();
+    // Draws the running scene into the view's frame. False when the frame
+    // is the last one again, which the frame still shows (nothing was drawn).
+    bool render();
     std::uint64_t getFrameCount() const { return _frames; }
     // Background handling: a stopped loop neither steps nor draws. The first
     // step after a restart contains none of the time away.

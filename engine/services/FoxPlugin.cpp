@@ -15,14 +15,14 @@ void record(FoxPlugin::Call call) {
 }  // namespace
 
 void FoxPlugin::sendConversion(const std::string& name) {
-    log("tracking", "conversion {}", name);
+    logDetail("tracking", "conversion {}", name);
     record({"conversion", name, {}, 0});
 }
 
 void FoxPlugin::addParameter(const std::string& key, const std::string& value) { record({"parameter", key, value, 0}); }
 
 void FoxPlugin::sendLtv(int eventId) {
-    log("tracking", "lifetime-value event {}", eventId);
+    logDetail("tracking", "lifetime-value event {}", eventId);
     record({"ltv", {}, {}, eventId});
 }
 

@@ -56,9 +56,9 @@ void Host::stepFrame() {
     if (director.isAnimating()) director.step(Director::kFrameInterval);
 }
 
-void Host::render() {
+bool Host::render() {
     Director& director = Director::get();
-    if (director.isAnimating()) director.render();
+    return director.isAnimating() && director.render();
 }
 
 void Host::enterBackground() {
@@ -89,6 +89,7 @@ int Host::runWindowLoop() {
     double behind = 0;
     Uint64 last = SDL_GetPerformanceCounter();
     bool pressed = false;
+    bool showAgain = true;  // the window shows the frame as it last was drawn
     auto designPoint = [&](int x, int y) { return view->frameToDesign(view->windowToFrame(Vec2(float(x), float(y)))); };
     // Text input (and the input method) runs only while a text box has the focus.
     TextInput::setKeyboardHandler([](bool shown) { shown ? SDL_StartTextInput() : SDL_StopTextInput(); });
@@ -127,6 +128,11 @@ int Host::runWindowLoop() {
                 case SDL_WINDOWEVENT:
                     if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) enterBackground();
                     if (event.window.event == SDL_WINDOWEVENT_RESTORED) enterForeground();
+                    // The window's picture may be gone: show the frame again.
+                    if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                        event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                        event.window.event == SDL_WINDOWEVENT_RESTORED || event.window.event == SDL_WINDOWEVENT_SHOWN)
+                        showAgain = true;
                     break;
                 default:
                     break;
@@ -147,12 +153,15 @@ int Host::runWindowLoop() {
             behind -= interval;
             stepped = true;
         }
-        if (stepped) {
-            render();
+        // A frame that is the last one again is neither drawn nor shown: a
+        // still screen leaves the software rasterizer idle. Game time keeps
+        // its 60 steps a second.
+        if (stepped && render()) showAgain = true;
+        if (showAgain) {
             view->present();
-        } else {
-            SDL_Delay(1);
+            showAgain = false;
         }
+        if (!stepped) SDL_Delay(1);
     }
 }
 

@@ -31,8 +31,8 @@ public:
 
     // One frame of game time, unless the loop is stopped (in the background).
     void stepFrame();
-    // Draws the current frame.
-    void render();
+    // Draws the current frame; false when it is the last one again.
+    bool render();
 
     void enterBackground();
     void enterForeground();

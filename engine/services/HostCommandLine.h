@@ -1,4 +1,5 @@
-// The command line every main of the game shares: --data DIR, --frame WxH.
+// The command line every main of the game shares: --data DIR, --frame WxH,
+// --verbose.
 #pragma once
 
 #include <CLI/CLI.hpp>
@@ -6,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/Log.h"
 #include "services/Host.h"
 
 namespace hz {
@@ -25,6 +27,9 @@ inline void addHostOptions(CLI::App& app, HostOptions& options) {
            },
            "the phone's frame in pixels (default 640x1136)")
         ->type_name("WxH");
+    app.add_flag_callback(
+        "--verbose", [] { setVerboseLog(true); },
+        "also print the details: the advertising and tracking calls, the sound library's probing");
 }
 
 // The content package built beside the program: <bin>/../content/package.

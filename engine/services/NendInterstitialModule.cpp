@@ -15,12 +15,12 @@ void record(NendInterstitialModule::Call call) {
 }  // namespace
 
 void NendInterstitialModule::createNADInterstitial(const std::string& apiKey, const std::string& spotId) {
-    log("advertising", "interstitial created");
+    logDetail("advertising", "interstitial created");
     record({"create", apiKey, spotId});
 }
 
 void NendInterstitialModule::showNADInterstitialView() {
-    log("advertising", "interstitial shown");
+    logDetail("advertising", "interstitial shown");
     record({"show", {}, {}});
 }
 

@@ -4,6 +4,12 @@
 // An atlas with an outline width also keeps each glyph's outline (the glyph
 // grown by that many pixels) beside its fill, on the same pages.
 //
+// A character is drawn by the first face of the chain that serves and has
+// it: the label's own font stands in the chain beside faces of the system
+// (Latin letters in a face that suits the rounded lettering, emoji in colour,
+// symbols), each sized to sit on the own font's baseline and cap height.
+// A face of the chain that is not installed is left out quietly.
+//
 // The font cache hands out one atlas per font, size and outline width. Its
 // purge drops them all; labels notice and fetch fresh ones. Both belong to
 // the game thread, which owns the GL context.
@@ -29,13 +35,29 @@ class Texture;
 struct FreeTypeLibrary;
 
 // One rendered image of a glyph. `box` is in pixels from the pen on the
-// baseline, y up; `uv` is left, bottom, right, top on page `page`.
+// baseline, y up; `uv` is left, bottom, right, top on page `page`. A colour
+// image (an emoji) keeps its own colours; the others are coverage in white,
+// to be tinted.
 struct GlyphImage {
     static constexpr std::uint16_t kNoPage = 0xffff;
     std::uint16_t page = kNoPage;
+    bool colour = false;
     Rect box;
     float uv[4] = {};
     bool empty() const { return page == kNoPage; }
+};
+
+// Characters `first` to `last`, both included.
+struct CharRange {
+    char32_t first, last;
+};
+
+// One face of the glyph chain. `files` are the places where it may be
+// installed, tried in order; none is the label's own font. `serves` limits
+// the characters it draws (empty: all it has).
+struct ChainFace {
+    std::vector<std::string> files;
+    std::vector<CharRange> serves;
 };
 
 struct Glyph {
@@ -45,12 +67,15 @@ struct Glyph {
 
 class FontAtlas : public Object {
 public:
+    // `chain` lists the faces in the order they are asked for a character;
+    // its files are installed ones.
     bool init(std::shared_ptr<FreeTypeLibrary> library, std::shared_ptr<const Bytes> fontData, int pixelSize,
-              int outlineWidth);
+              int outlineWidth, const std::vector<ChainFace>& chain);
     ~FontAtlas() override;
 
-    // The glyph for `c`, rendered on first use. A character the font lacks
-    // has no images and no advance, except that a missing ☓ is drawn as ×.
+    // The glyph for `c`, rendered on first use. A character that no face of
+    // the chain has takes no room and draws nothing, except that a ☓ the own
+    // font lacks is drawn as its ×.
     const Glyph& glyph(char32_t c);
 
     int getPixelSize() const { return _pixelSize; }
@@ -65,15 +90,33 @@ public:
     std::size_t getPageCount() const { return _pages.size(); }
 
 private:
+    // A face of the chain, opened when first asked for a character.
+    struct Face {
+        std::string file;  // empty: the own font
+        std::vector<CharRange> serves;
+        FT_FaceRec_* face = nullptr;
+        bool opened = false;
+        // Colour bitmaps of one fixed size, scaled by `bitmapScale` when drawn.
+        bool colour = false;
+        float bitmapScale = 1;
+    };
+
+    FT_FaceRec_* open(Face& face);
+    bool sizeToOwn(FT_FaceRec_* face) const;
     Glyph render(char32_t c);
-    // Copies an 8-bit coverage bitmap onto a page; empty when it has no pixels
-    // or cannot fit on any page.
-    GlyphImage place(const unsigned char* coverage, int width, int height, int pitch, int left, int top);
+    Glyph renderOutline(FT_FaceRec_* face, unsigned index);
+    Glyph renderColour(const Face& face, unsigned index);
+    // Copies a bitmap onto a page: 8-bit coverage, or 4 channels (RGBA)
+    // when `colour`. Empty when it has no pixels or cannot fit on any page.
+    GlyphImage place(const unsigned char* pixels, int width, int height, int pitch, int left, int top,
+                     bool colour = false);
     bool addPage(int minimumSide);
 
     std::shared_ptr<FreeTypeLibrary> _library;
     std::shared_ptr<const Bytes> _fontData;  // FreeType reads the face from it
     FT_FaceRec_* _face = nullptr;
+    std::vector<Face> _chain;
+    float _capHeight = 0;  // of the own font, in pixels; 0 when it has no H
     FT_StrokerRec_* _stroker = nullptr;
     int _pixelSize = 0, _outlineWidth = 0;
     float _ascender = 0, _descender = 0, _lineHeight = 0;
@@ -93,6 +136,14 @@ public:
     static void purge();
     // Changes with every purge.
     static std::uint32_t generation();
+
+    // The faces asked for each character, the own font among them. Setting
+    // a chain purges the cache.
+    static void setChain(std::vector<ChainFace> chain);
+    static const std::vector<ChainFace>& getChain();
+    // Latin letters in a rounded face, then the own font, emoji in colour
+    // (else in black and white) and a face with most symbols.
+    static std::vector<ChainFace> defaultChain();
 };
 
 }  // namespace hz

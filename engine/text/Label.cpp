@@ -13,12 +13,12 @@
 namespace hz {
 namespace {
 
-// The characters to lay out: invalid UTF-8 becomes U+FFFD (which the font
-// lacks, so it draws nothing); control characters other than newlines and
-// tabs are dropped.
+// The characters to lay out: invalid UTF-8 and control characters other
+// than newlines and tabs are dropped.
 std::u32string decode(std::string_view text) {
     std::u32string chars = utf8::utf8to32(utf8::replace_invalid(text, U'\ufffd'));
-    std::erase_if(chars, [](char32_t c) { return (c < 0x20 && c != U'\n' && c != U'\t') || c == 0x7f; });
+    std::erase_if(chars,
+                  [](char32_t c) { return (c < 0x20 && c != U'\n' && c != U'\t') || c == 0x7f || c == U'\ufffd'; });
     return chars;
 }
 
@@ -148,7 +148,8 @@ void Label::relayout() {
         if (image.empty()) return;
         images.push_back({Rect(image.box.origin + pen, image.box.size),
                           {image.uv[0], image.uv[1], image.uv[2], image.uv[3]},
-                          image.page});
+                          image.page,
+                          image.colour});
     };
     _lines.reserve(lines.size());
     for (std::size_t k = 0; k < lines.size(); ++k) {
@@ -204,7 +205,7 @@ std::pair<std::size_t, std::size_t> Label::linesOnScreen(const glm::mat4& m) con
 }
 
 void Label::drawImages(Renderer& renderer, const glm::mat4& transform, const std::vector<PlacedImage>& images,
-                       std::size_t begin, std::size_t end, Vec2 offset, Color4B color) const {
+                       std::size_t begin, std::size_t end, Vec2 offset, Color4B color, Color4B pictureColor) const {
     static std::vector<Quad> quads;  // reused by every label; drawing is single-threaded
     const std::size_t pages = _atlas->getPageCount();
     for (std::size_t page = 0; page < pages; ++page) {
@@ -214,7 +215,7 @@ void Label::drawImages(Renderer& renderer, const glm::mat4& transform, const std
             if (image.page != page) continue;
             Quad& quad = quads.emplace_back();
             Renderer::makeQuad(quad, transform, Rect(image.box.origin + offset, image.box.size), image.uv[0],
-                               image.uv[1], image.uv[2], image.uv[3], color);
+                               image.uv[1], image.uv[2], image.uv[3], image.colour ? pictureColor : color);
         }
         if (!quads.empty()) renderer.drawQuads(_atlas->getPage(page), BlendMode::Normal, quads.data(), quads.size());
     }
@@ -235,18 +236,19 @@ void Label::draw(Renderer& renderer, const glm::mat4& transform) {
                        multiply(c.b, _displayedColor.b), multiply(c.a, _displayedOpacity));
     };
     const LineSpan &top = _lines[first], &bottom = _lines[end - 1];
-    const auto drawFills = [&](Vec2 offset, Color4B color) {
-        drawImages(renderer, transform, _fills, top.fillBegin, bottom.fillEnd, offset, color);
+    const auto drawFills = [&](Vec2 offset, Color4B color, Color4B pictureColor) {
+        drawImages(renderer, transform, _fills, top.fillBegin, bottom.fillEnd, offset, color, pictureColor);
     };
     const auto drawOutlines = [&](Vec2 offset, Color4B color) {
-        drawImages(renderer, transform, _outlines, top.outlineBegin, bottom.outlineEnd, offset, color);
+        drawImages(renderer, transform, _outlines, top.outlineBegin, bottom.outlineEnd, offset, color, color);
     };
     const bool outlined = _outlineWidth > 0;
-    // The shadow is the shape of the outline where there is one.
+    // The shadow is the shape of the outline where there is one; a colour
+    // picture's shadow is its shape in the shadow's colour, near enough.
     if (_shadow && outlined) drawOutlines(_shadowOffset, tint(_shadowColor));
-    if (_shadow && !outlined) drawFills(_shadowOffset, tint(_shadowColor));
+    if (_shadow && !outlined) drawFills(_shadowOffset, tint(_shadowColor), tint(_shadowColor));
     if (outlined) drawOutlines(Vec2(), tint(_outlineColor));
-    drawFills(Vec2(), tint(_textColor));
+    drawFills(Vec2(), tint(_textColor), tint(Color4B(255, 255, 255, _textColor.a)));
 }
 
 }  // namespace hz

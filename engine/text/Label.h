@@ -87,6 +87,7 @@ private:
         Rect box;
         float uv[4];
         std::uint16_t page;
+        bool colour;  // keeps its own colours where the text is tinted
     };
     // Where a line's ink lies and its images in each layer, so that lines
     // off the screen can be skipped.
@@ -99,8 +100,9 @@ private:
     void relayout();
     // The lines [first, end) that may show under `transform`.
     std::pair<std::size_t, std::size_t> linesOnScreen(const glm::mat4& transform) const;
+    // Coverage images take `color`, colour images `pictureColor`.
     void drawImages(Renderer& renderer, const glm::mat4& transform, const std::vector<PlacedImage>& images,
-                    std::size_t begin, std::size_t end, Vec2 offset, Color4B color) const;
+                    std::size_t begin, std::size_t end, Vec2 offset, Color4B color, Color4B pictureColor) const;
 
     std::string _text;
     std::string _fontFile;

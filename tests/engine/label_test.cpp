@@ -150,6 +150,10 @@ protected:
         FileUtils::get().setSearchPaths({});
         scene = runScene();
     }
+    void TearDown() override {
+        if (!IsSkipped()) FontCache::setChain(FontCache::defaultChain());
+        EngineFixture::TearDown();
+    }
 
     Label* addLabel(const std::string& text, float size = 24, Size dimensions = {},
                     TextHAlignment h = TextHAlignment::Left, TextVAlignment v = TextVAlignment::Top) {
@@ -195,11 +199,11 @@ TEST_F(LabelTest, ContentSizeIsTheMeasuredText) {
     Label* boxed = addLabel("Hibari", 24, Size(200, 100));
     EXPECT_EQ(boxed->getContentSize(), Size(200, 100));
 
-    // ☓ is missing from the font and drawn as ×; other missing characters
-    // take no room; broken UTF-8 does no harm.
+    // ☓ is missing from the font and drawn as ×; characters that no face
+    // has take no room; broken UTF-8 does no harm.
     EXPECT_EQ(measure("☓").width, measure("×").width);
     EXPECT_GT(measure("☓").width, 0.0f);
-    EXPECT_EQ(measure("A\U0001F600B").width, measure("AB").width);
+    EXPECT_EQ(measure("A\U0010FFFDB").width, measure("AB").width);
     EXPECT_EQ(measure(std::string("A\xff\xfe") + "B").width, measure("AB").width);
     EXPECT_EQ(measure("").width, 0.0f);
 
@@ -356,6 +360,47 @@ TEST_F(LabelTest, ColourOutlineAndShadowReachTheScreen) {
     ASSERT_TRUE(text.any() && shadow.any());
     EXPECT_NEAR(shadow.maxX - text.maxX, 4, 1);
     EXPECT_NEAR(shadow.maxY - text.maxY, 4, 1);
+}
+
+TEST_F(LabelTest, EachCharacterComesFromTheFirstFaceThatHasIt) {
+    // The own font's Latin letters are all one width; the Latin face's are not.
+    EXPECT_LT(measure("i").width, measure("m").width);
+    EXPECT_LT(measure(".").width, measure("0").width);
+    for (const char* text : {"é", "É", "ß", "\U0001F600"}) EXPECT_GT(measure(text).width, 0.0f) << text;
+    // Japanese stays the own font's.
+    EXPECT_EQ(measure("あ").width, 24.0f);
+
+    // An emoji keeps its own colours whatever the text's colour; an outline
+    // follows its shape.
+    const auto yellow = [](int r, int g, int b) { return r > 200 && g > 150 && b < 90; };
+    const auto blue = [](int r, int g, int b) { return b > 200 && r < 60 && g < 60; };
+    Label* smile = addLabel("\U0001F600", 40);
+    smile->setTextColor(Color4B(40, 40, 40, 255));
+    const Ink face = Frame().find(yellow);
+    EXPECT_GT(face.count, 100);
+    EXPECT_NEAR(face.maxY - face.minY, 2 * 0.9f * 40, 12) << "about the own font's em, drawn at half";
+    smile->enableOutline(Color4B(0, 0, 255, 255), 3);
+    Frame outlined;
+    const Ink ring = outlined.find(blue), inside = outlined.find(yellow);
+    ASSERT_TRUE(ring.any() && inside.any());
+    EXPECT_NEAR(inside.minX - ring.minX, 6, 2);
+    smile->removeFromParent();
+
+    // Faces that are not installed are left out quietly: the own font draws
+    // what it has.
+    MissingAssets::clear();
+    FontCache::setChain({{{"/nonexistent/Rounded.ttf"}, {{0x20, 0x24f}}}, {{}, {}}, {{"/nonexistent/Emoji.ttf"}, {}}});
+    EXPECT_EQ(measure("i").width, measure("m").width);
+    EXPECT_EQ(measure("é").width, 0.0f);
+    EXPECT_EQ(measure("\U0001F600").width, 0.0f);
+    EXPECT_GT(measure("A").width, 0.0f);
+    EXPECT_TRUE(MissingAssets::list().empty());
+    // A face may serve only some characters; the own font is asked first
+    // when the chain does not place it.
+    FontCache::setChain({{{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"}, {{U'é', U'é'}}}});
+    EXPECT_GT(measure("é").width, 0.0f);
+    EXPECT_EQ(measure("ê").width, 0.0f);
+    EXPECT_EQ(measure("i").width, measure("m").width);
 }
 
 TEST_F(LabelTest, PurgedFontCacheIsRebuiltByLabelsAlive) {

@@ -5,8 +5,10 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 #include <gtest/gtest.h>
+
 #include <httplib.h>
 #include <unistd.h>
+#include <algorithm>
 
 #include <chrono>
 #include <condition_variable>
@@ -576,6 +578,35 @@ TEST_F(AssetManagerTest, ACorruptFileIsCaughtByTheCheckAndFetchedByTheNextUpdate
     EXPECT_EQ(recorder.endings(), std::vector<Code>{Code::Finished});
     EXPECT_EQ(server->takeRequests(), (std::vector<std::string>{"/project.manifest", "/data/chara/ch", "/data/se"}));
     EXPECT_TRUE(manager->verifyDownloadedFiles().empty());
+}
+
+TEST_F(AssetManagerTest, TheCheckTellsItsProgressAndCanLeaveArchivesNotStoredToTheUpdate) {
+    packageManifest(manifestOf({}, "1"));
+    serveManifest(manifestOf(files, "2"));
+    runUpdate();
+    ASSERT_EQ(recorder.endings(), std::vector<Code>{Code::Finished});
+    fs::remove(storage / "se");
+    const AssetManifest manifest = manager->getLocalManifest();
+    for (bool presentOnly : {true, false}) {
+        SCOPED_TRACE(presentOnly);
+        std::vector<float> told;
+        std::vector<std::string> failed;
+        std::thread worker([&] {
+            failed = AssetManager::verifyFiles(
+                manifest, storage.string(), [&](float percent) { told.push_back(percent); }, presentOnly);
+        });
+        worker.join();
+        EXPECT_EQ(failed, presentOnly ? std::vector<std::string>{} : std::vector<std::string>{"se"});
+        // The 300,000 bytes of chara/ch are read in pieces: the bar moves inside it.
+        ASSERT_GT(told.size(), 4u);
+        EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+        EXPECT_GT(told.front(), 0.0f);
+        EXPECT_LT(told.front(), 50.0f);
+        EXPECT_EQ(told.back(), 100.0f);
+    }
+    std::vector<float> told;
+    AssetManager::verifyFiles(manifestOf({}, "3"), storage.string(), [&](float percent) { told.push_back(percent); });
+    EXPECT_TRUE(told.empty()) << "nothing to check, nothing told";
 }
 
 TEST_F(AssetManagerTest, MissingOrBadManifestsEndTheUpdateWithTheirCode) {

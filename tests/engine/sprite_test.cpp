@@ -224,6 +224,46 @@ TEST_F(SpriteTest, ConsecutiveSpritesOfOneTextureAndBlendShareADrawCall) {
     }
 }
 
+TEST_F(SpriteTest, AFrameThatIsTheLastOneAgainIsNotDrawnAgain) {
+    Scene* scene = runScene();
+    Texture* texture = solid(Color4B(0, 255, 0, 255));
+    Sprite* green = Sprite::createWithTexture(texture);
+    green->setScale(10);
+    green->setPosition(100, 100);
+    scene->addChild(green);
+    Sprite* red = block(Rect(0, 0, 40, 40), Color3B{255, 0, 0});
+    red->setPosition(200, 300);
+    scene->addChild(red);
+    Director& director = Director::get();
+    Renderer& renderer = *director.getRenderer();
+    EXPECT_TRUE(director.render());
+    // What would change the picture, each after a frame that draws nothing.
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"a move", [&] { red->setPosition(201, 300); }},
+        {"a colour",
+         [&] {
+             red->setColor(Color3B{0, 0, 255});
+         }},
+        {"a lost framebuffer", [&] { director.getRenderer()->invalidate(); }},
+        {"one sprite fewer", [&] { red->setVisible(false); }},
+        {"a texture's pixels", [&] { Texture::noteChanged(); }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        const std::uint64_t drawn = renderer.framesDrawn(), unchanged = renderer.framesUnchanged();
+        EXPECT_FALSE(director.render()) << "the same frame again";
+        EXPECT_EQ(renderer.framesUnchanged(), unchanged + 1);
+        EXPECT_EQ(drawCalls(), red->isVisible() ? 2 : 1) << "the frame still counts its calls";
+        change();
+        EXPECT_TRUE(director.render());
+        EXPECT_EQ(renderer.framesDrawn(), drawn + 1);
+    }
+    // The frame that was not drawn is still in the framebuffer, whole.
+    ASSERT_NO_FATAL_FAILURE(render());
+    EXPECT_TRUE(near(at(100, 100), Color4B(0, 255, 0, 255)));
+    EXPECT_TRUE(near(at(200, 300), Color4B(0, 0, 0, 255))) << "the hidden sprite is gone";
+}
+
 TEST_F(SpriteTest, SpritesWhollyOutsideTheVisibleAreaAreNotDrawn) {
     struct Case {
         Vec2 position;

@@ -79,11 +79,17 @@ protected:
         driver->frames(6);
     }
     // The first run as a player plays it, to the home screen with the welcome.
+    // A legal page has slid in: its accept button takes taps.
+    bool pageOpened() {
+        return stepUntil([&] { return driver->takesTapAt(kAccept); }, 2);
+    }
     void reachHome() {
         ASSERT_NO_FATAL_FAILURE(reachNamePage());
         ASSERT_NO_FATAL_FAILURE(typeName("かえってきた"));
-        press(kAccept);
-        press(kAccept);
+        for (const char* page : {kTerms, kPrivacy}) {
+            ASSERT_TRUE(shows(page) && pageOpened()) << page;
+            press(kAccept);
+        }
         ASSERT_TRUE(stepUntil([&] { return shows(kWelcome); }, 5)) << "the home screen with the tutorial's welcome";
     }
     // Splash, title and download, up to the name page.

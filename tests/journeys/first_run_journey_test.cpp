@@ -26,16 +26,16 @@ TEST_F(FirstRunJourney, NewPlayerGivesANameAcceptsBothTextsAndIsWelcomedHome) {
 
     // Declining the terms: back to the splash, and the name is asked again.
     ASSERT_NO_FATAL_FAILURE(typeName("はじめて"));
-    ASSERT_TRUE(shows(kTerms));
+    ASSERT_TRUE(shows(kTerms) && pageOpened());
     press(kDecline);
     ASSERT_TRUE(stepUntil([&] { return driver->treeJson().find("ipl.png") != std::string::npos; }, 5)) << "the splash";
     ASSERT_NO_FATAL_FAILURE(reachNamePage());
 
     // A name in Japanese with a character beyond the basic plane.
     ASSERT_NO_FATAL_FAILURE(typeName("ひばり🏃さか"));
-    ASSERT_TRUE(shows(kTerms));
+    ASSERT_TRUE(shows(kTerms) && pageOpened());
     press(kAccept);
-    ASSERT_TRUE(shows(kPrivacy));
+    ASSERT_TRUE(shows(kPrivacy) && pageOpened());
     press(kAccept);
 
     ASSERT_TRUE(stepUntil([&] { return shows(kWelcome); }, 5)) << "the home screen with the tutorial's welcome";

@@ -41,7 +41,6 @@ namespace fs = std::filesystem;
 using hz::test::readFile;
 using hz::test::writeFile;
 
-constexpr int kStartFrames = 180;  // the 3 s before the download starts
 constexpr hz::Vec2 kFailureButton{160, 240};
 constexpr const char* kManifest = "Manifests/AMTestScene1/project.manifest";
 constexpr const char* kConnectionFailed = "通信に失敗しました。\n再度取得します。";
@@ -223,9 +222,6 @@ TEST_F(DownloadSceneTest, RoutesBySaveAndTutorialFlag) {
         if (c.tutorialStarted) hz::KeyValueStore::get().setBoolForKey("udsk_tutorial_start", true);
 
         ASSERT_NE(openDownload(), nullptr);
-        EXPECT_EQ(backend()->getParent(), runningScreen<DownloadScene>());
-        stepFrames(kStartFrames - 2);
-        EXPECT_FALSE(backend()->getIsConnect()) << "nothing before the 3 s are up";
         if (!c.presentTime.empty()) {
             ASSERT_TRUE(stepUntilRequest(ZUZAzuvaveManager::load_app_state, 4));
             answer(ZUZAzuvaveManager::load_app_state, appState(c.presentTime));

@@ -32,6 +32,7 @@ constexpr hz::Vec2 kAccept{228, 39};
 constexpr hz::Vec2 kDecline{92, 39};
 constexpr hz::Vec2 kClose{298, 490};
 constexpr int kSwitchFrames = 4;
+constexpr hz::Rect kFrameTopCut{0, 936, 480, 16};  // the scroll frame's top border
 
 class FirstRunTest : public StartupFixture {
 protected:
@@ -67,6 +68,19 @@ protected:
         stepFrames(frames);
     }
     static std::string playerName() { return Global::getInstance()->getUserParam()->getUserName(); }
+    static const hz::Node* childWithCut(hz::Node& parent, hz::Rect cut) {
+        for (const auto& child : parent.getChildren()) {
+            hz::Node::Description d;
+            child->describe(d);
+            if (d.hasCut && d.cut == cut) return child.get();
+        }
+        return nullptr;
+    }
+    // Steps until `page` has slid in and its buttons take taps.
+    void waitOpen(AcceptableUsePolicyScene* page) {
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(pumpUntil([&] { return page->isOpen(); }, 60));
+    }
 };
 
 TEST_F(FirstRunTest, NameRulesKeepTwelveCharactersAndRefuseOnlyEmptiness) {
@@ -119,10 +133,15 @@ TEST_F(FirstRunTest, AcceptingBothTextsStartsTheTutorialAndGoesHome) {
 
     for (AcceptableUsePolicyScene* page : {setup->getTermsScene(), static_cast<AcceptableUsePolicyScene*>(nullptr)}) {
         if (!page) page = setup->getPrivacyScene();
-        ASSERT_NE(page, nullptr);
+        ASSERT_NO_FATAL_FAILURE(waitOpen(page));
+        EXPECT_EQ(page->getContent()->getPosition(), hz::Vec2(0, 0)) << "slid in";
         // Each text opens on its first line: the top of the text at the top of the view.
         hz::ScrollView* view = page->getScrollView();
         EXPECT_FLOAT_EQ(view->getContentOffset().y, view->getViewSize().height - view->getContainerSize().height);
+        // The view clips the text below the frame's top border.
+        const hz::Node* border = childWithCut(*page->getContent(), kFrameTopCut);
+        ASSERT_NE(border, nullptr);
+        EXPECT_LE(view->getBoundingBox().maxY(), border->getBoundingBox().minY() + 0.01f);
         EXPECT_GT(page->getTextLabel()->getString().size(), 1000u);
         press(kAccept);
     }
@@ -133,6 +152,35 @@ TEST_F(FirstRunTest, AcceptingBothTextsStartsTheTutorialAndGoesHome) {
     EXPECT_EQ(playerName(), "ひばり");
 }
 
+TEST_F(FirstRunTest, ATapCountsOnlyOnAPageThatHasOpened) {
+    FirstSetupScene* setup = openSetup();
+    ASSERT_NE(setup, nullptr);
+    typeName("ひばり");
+    press(kNameOk, 1);
+    // Taps on the terms while they slide in are lost, declining too.
+    AcceptableUsePolicyScene* terms = setup->getTermsScene();
+    ASSERT_NE(terms, nullptr);
+    press(kAccept, 1);
+    press(kClose, 1);
+    EXPECT_EQ(setup->getTermsScene(), terms);
+    EXPECT_FALSE(terms->isLeaving());
+    ASSERT_NO_FATAL_FAILURE(waitOpen(terms));
+
+    // A double click on accept: the second click meets the privacy policy
+    // while it opens, and does nothing.
+    tap(kAccept.x, kAccept.y);
+    AcceptableUsePolicyScene* privacy = setup->getPrivacyScene();
+    ASSERT_NE(privacy, nullptr);
+    stepFrames(5);
+    tap(kAccept.x, kAccept.y);
+    EXPECT_EQ(setup->getPrivacyScene(), privacy);
+    EXPECT_FALSE(TutorialManager::getInstance()->isSelectedTutorial(0));
+    ASSERT_NO_FATAL_FAILURE(waitOpen(privacy));
+    press(kAccept);
+    EXPECT_EQ(setup->getPrivacyScene(), nullptr);
+    EXPECT_TRUE(TutorialManager::getInstance()->isSelectedTutorial(0));
+}
+
 TEST_F(FirstRunTest, DecliningEitherTextStartsAgainFromTheSplash) {
     for (bool acceptTermsFirst : {false, true}) {
         for (hz::Vec2 decline : {kDecline, kClose}) {
@@ -141,9 +189,12 @@ TEST_F(FirstRunTest, DecliningEitherTextStartsAgainFromTheSplash) {
             ASSERT_NE(setup, nullptr);
             typeName("ひばり");
             press(kNameOk);
-            if (acceptTermsFirst) press(kAccept);
+            if (acceptTermsFirst) {
+                ASSERT_NO_FATAL_FAILURE(waitOpen(setup->getTermsScene()));
+                press(kAccept);
+            }
             AcceptableUsePolicyScene* page = acceptTermsFirst ? setup->getPrivacyScene() : setup->getTermsScene();
-            ASSERT_NE(page, nullptr);
+            ASSERT_NO_FATAL_FAILURE(waitOpen(page));
             hz::Handle<AcceptableUsePolicyScene> keep(page);
             tap(decline.x, decline.y);
             EXPECT_TRUE(page->isLeaving());
@@ -160,6 +211,13 @@ TEST_F(FirstRunTest, MissingPartyIsToldAndTheDataFetchedAgain) {
     FirstSetupScene* setup = openSetup(false);
     ASSERT_NE(setup, nullptr);
     EXPECT_NE(setup->getNameInputScene(), nullptr) << "the name page opens in any case";
+    bool backdrop = false;
+    for (const auto& child : setup->getChildren()) {
+        hz::Node::Description d;
+        child->describe(d);
+        backdrop = backdrop || d.image.find("hz_sys_10.png") != std::string::npos;
+    }
+    EXPECT_TRUE(backdrop) << "the notice stands on the download's hill, not on black";
     ASSERT_NE(setup->getFailureNotice(), nullptr);
     stepFrames(kSwitchFrames);
     press(kNoticeOk);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "StartupFixture.h"
+#include "core/Log.h"
 #include "data/player/UserParameter.h"
 #include "data/save/Global.h"
 #include "input/Menu.h"
@@ -93,16 +94,29 @@ TEST_F(OptionsTest, TheTutorialListReadsEveryPageAgain) {
     EXPECT_EQ(list->getTutorialInfos()[25].page, 33);
     EXPECT_EQ(list->getTutorialInfos()[26].kind, 0);
 
+    const auto dims = [&] {
+        int count = 0;
+        list->walkInDrawingOrder(
+            [&](hz::Node& node, int) { count += dynamic_cast<hz::ColorLayer*>(&node) != nullptr; });
+        return count;
+    };
     stepFrames(30);
+    const int listDims = dims();
+    std::vector<std::string> complaints;
+    hz::setLogSink([&](std::string_view area, std::string_view) { complaints.emplace_back(area); });
     list->openWindow(0, 0, 26);
+    hz::setLogSink({});
+    EXPECT_EQ(complaints, std::vector<std::string>{}) << "nothing added twice";
     ASSERT_NE(list->getPageWindow(), nullptr);
     EXPECT_FALSE(list->getInfoTable()->isTouchable());
+    EXPECT_EQ(dims(), listDims + 1) << "the page's dim layer, once";
     list->openWindow(1, 0, 28);  // nothing while a page is open
     stepFrames(10);
     tap(160, 284);
     EXPECT_EQ(list->getPageWindow(), nullptr);
     stepFrames(10);
     EXPECT_TRUE(list->getInfoTable()->isTouchable()) << "once the page has closed";
+    EXPECT_EQ(dims(), listDims);
     tap(298, 284 + 206);  // the list's x
     EXPECT_EQ(options->getOpenScreen(), nullptr);
     EXPECT_TRUE(options->getEntryMenu()->isEnabled());

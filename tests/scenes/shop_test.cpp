@@ -4,6 +4,8 @@
 // is told after the purchase.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "StartupFixture.h"
 #include "data/master/StoreInfo.h"
 #include "data/player/MissionManager.h"
@@ -14,6 +16,7 @@
 #include "ui/InfoTable.h"
 #include "ui/NoticeWindow.h"
 #include "ui/Notices.h"
+#include "ui/PurchaseConfirmationScene.h"
 
 namespace {
 
@@ -47,6 +50,16 @@ protected:
         tap(kFirstRowX, kFirstRowY);
         stepFrames(20);
         EXPECT_NE(shop->getDialog(), nullptr);
+        if (PurchaseConfirmationScene* dialog = shop->getDialog()) {
+            // The dialog covers the list, and says the price again.
+            bool priced = false;
+            const std::string price = "ゴールドコイン" + std::to_string(offer->getPrice()) + "枚";
+            dialog->walkInDrawingOrder([&](hz::Node& node, int) {
+                if (auto* label = dynamic_cast<hz::Label*>(&node))
+                    priced = priced || label->getString().find(price) != std::string::npos;
+            });
+            EXPECT_TRUE(priced) << price;
+        }
         tapToRequest(answerX, kAnswerY);
         EXPECT_EQ(shop->getDialog(), nullptr);
         return offer;

@@ -89,13 +89,27 @@ TEST_F(DialogsTest, DialogRemovedInItsCallbackIsSafe) {
     EXPECT_EQ(scene->getChildrenCount(), 0u);
 }
 
-TEST_F(DialogsTest, HoldingsShowACoinOnlyForGoldAndSilver) {
+TEST_F(DialogsTest, HoldingsShowACoinOnlyForGoldAndSilverAndTheCountClearOfIt) {
+    hz::test::BuiltContent content;  // the game's font
+    if (!content.available()) GTEST_SKIP() << "the content is not built";
+    hz::Label::purgeFontCache();  // the font was missing until now
     for (auto [type, pictures] : {std::pair{0, 2}, {1, 2}, {2, 1}}) {
         SCOPED_TRACE(type);
         PurchaseConfirmationScene* dialog = PurchaseConfirmationScene::create(nullptr);
         const std::size_t before = dialog->getChildrenCount();
-        dialog->setPossesionText(type, "10");
-        EXPECT_EQ(dialog->getChildrenCount(), before + pictures + 1) << "strip, coin and label";
+        dialog->setPossesionText(type, "999999");
+        ASSERT_EQ(dialog->getChildrenCount(), before + pictures + 2) << "strip, coin, caption and count";
+        const auto& children = dialog->getChildren();
+        auto* strip = dynamic_cast<hz::Sprite*>(children[before]);
+        auto* count = dynamic_cast<hz::Label*>(children.back());
+        ASSERT_TRUE(strip && count);
+        EXPECT_EQ(count->getString(), "999999");
+        EXPECT_GT(count->getBoundingBox().size.width, 20.0f);
+        EXPECT_LE(count->getBoundingBox().maxX(), strip->getBoundingBox().maxX()) << "on the strip";
+        if (pictures == 2) {
+            EXPECT_GT(count->getBoundingBox().minX(), children[before + 1]->getBoundingBox().maxX())
+                << "clear of the coin";
+        }
     }
 }
 

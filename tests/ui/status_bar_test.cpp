@@ -2,6 +2,8 @@
 // refreshes every frame, and its sub-screens, each opened and closed once.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <climits>
 #include <functional>
 #include <string>
@@ -140,11 +142,11 @@ TEST_F(StatusBarTest, CountdownFollowsTheDeviceClockAcrossABackgroundAndAJumpOfT
     EXPECT_EQ(user->getTicketTmpRecoveryTime(), recovered);
     EXPECT_EQ(ticketText(*bar), "(29:10)");
 
-    // Forward again past the next ticket: full, and the text is gone.
+    // Forward again past the next ticket: full, with nothing to count down.
     clock->advance(3600 + 900);
     stepFrames(1);
     EXPECT_EQ(user->getUserTmpTicket(), 5);
-    EXPECT_EQ(ticketText(*bar), "");
+    EXPECT_EQ(ticketText(*bar), "MAX");
     EXPECT_EQ(whiteIcons(*bar), 5);
     // The saved count is not the bar's to write.
     EXPECT_EQ(user->getUserTicket(), UserParameter::kStartTickets);
@@ -172,6 +174,51 @@ TEST_F(StatusBarTest, TextsShowLevelExperienceAndCoinsWithinTheirCaps) {
     user->setSilverCoin(1234);
     stepFrames(1);
     EXPECT_EQ(texts(*bar, UserStatusWindow::kLevelAndCoinTag).at(2), "1,234");
+}
+
+TEST_F(StatusBarTest, TextsStandInTheirFieldsAtTheBarsSizeWhileTheyFit) {
+    // The silver field ends 56 points right of the bar's x, the gold one 124,
+    // the ticket field spans 48 points from x - 3.
+    struct Field {
+        int index, tag;
+        float left, right;
+    };
+    const Field fields[] = {{2, UserStatusWindow::kLevelAndCoinTag, kLevelBar.x - 8, kLevelBar.x + 56},
+                            {3, UserStatusWindow::kLevelAndCoinTag, kLevelBar.x + 81, kLevelBar.x + 124},
+                            {0, UserStatusWindow::kTicketTag, kTicketBar.x - 3, kTicketBar.x + 48}};
+    const auto labels = [](UserStatusWindow& bar, int tag) {
+        std::vector<hz::Label*> found;
+        for (const auto& child : bar.getChildren())
+            if (auto* label = dynamic_cast<hz::Label*>(child.get()); label && label->getTag() == tag)
+                found.push_back(label);
+        return found;
+    };
+    hz::test::BuiltContent content;  // the game's font
+    if (!content.available()) GTEST_SKIP() << "the content is not built";
+    hz::Label::purgeFontCache();  // the font was missing until now
+    TestBar* bar = addBar();
+    for (auto [silver, gold, tickets, narrowed] : {std::tuple{0, 0, 5, false}, {123456789, 99999, 3, true}}) {
+        user->setSilverCoin(silver);
+        user->setGoldCoin(gold);
+        user->setUserTmpTicket(tickets);
+        stepFrames(1);
+        float coinsRight[2] = {};
+        for (const Field& field : fields) {
+            hz::Label* label = labels(*bar, field.tag).at(std::size_t(field.index));
+            SCOPED_TRACE(label->getString());
+            const hz::Rect box = label->getBoundingBox();
+            EXPECT_GT(box.size.width, 4.0f);
+            EXPECT_GE(box.minX(), field.left);
+            EXPECT_LE(box.maxX(), field.right);
+            EXPECT_FLOAT_EQ(label->getScaleY(), 0.5f);
+            if (field.tag == UserStatusWindow::kLevelAndCoinTag) {
+                coinsRight[field.index - 2] = box.maxX();
+                EXPECT_EQ(label->getScaleX() < 0.5f, narrowed) << "narrowed only when it does not fit";
+            }
+        }
+        EXPECT_NEAR(coinsRight[0], kLevelBar.x + 53, 0.01f) << "a count ends at its field's right end";
+        EXPECT_NEAR(coinsRight[1], kLevelBar.x + 121, 0.01f);
+    }
 }
 
 TEST_F(StatusBarTest, SubScreenThatCannotBeMadeLeavesTheButtonsLive) {

@@ -47,7 +47,12 @@ bool playFirstRun(Driver& driver, const std::function<void(const char*)>& shot,
     shot("name-typed");
     press(nameOk);
 
-    if (!driver.showsText("【サンプル】利用規約")) return stuck("the terms did not come");
+    // Each legal page slides in; its buttons take taps once it has arrived.
+    const auto opened = [&] {
+        return stepUntil(
+            driver, [&] { return driver.takesTapAt(accept); }, 60);
+    };
+    if (!driver.showsText("【サンプル】利用規約") || !opened()) return stuck("the terms did not come");
     shot("terms");
     driver.down({160, 150});
     for (float y = 170; y <= 430; y += 20) driver.move({160, y});
@@ -55,7 +60,8 @@ bool playFirstRun(Driver& driver, const std::function<void(const char*)>& shot,
     driver.frames(60);
     shot("terms-scrolled");
     press(accept);
-    if (!driver.showsText("【サンプル】プライバシーポリシー")) return stuck("the privacy policy did not come");
+    if (!driver.showsText("【サンプル】プライバシーポリシー") || !opened())
+        return stuck("the privacy policy did not come");
     shot("privacy");
     press(accept);
 
@@ -111,7 +117,7 @@ bool playJourney(Driver& driver, const std::string& folder) {
     driver.tap({160, 300});
     shot("title-tapped");
 
-    // The download: three seconds of waiting, the archives with the bar
+    // The download: the check of the stored archives, the archives with the bar
     // filling, the check of every archive, then the next screen.
     if (!stepUntil(
             driver, [&] { return settled() && driver.showsText("ファイル確認中..."); }, 600))

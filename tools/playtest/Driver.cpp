@@ -17,6 +17,7 @@
 #include "graphics/GLView.h"
 #include "graphics/Renderer.h"
 #include "graphics/Texture.h"
+#include "input/MenuItem.h"
 #include "scene/Director.h"
 #include "scene/Node.h"
 #include "scene/Scene.h"
@@ -110,8 +111,7 @@ void Driver::frames(int count) {
         _clock->advance(hz::Director::kFrameInterval);
         const auto started = std::chrono::steady_clock::now();
         _host->stepFrame();
-        if (_options.drawEachFrame) {
-            _host->render();
+        if (_options.drawEachFrame && _host->render()) {
             if (hz::GLView* view = hz::Director::get().getOpenGLView()) view->present();
         }
         _lastFrameSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -199,6 +199,20 @@ bool Driver::showsText(const std::string& text) {
             hz::Node::Description d;
             node.describe(d);
             found = d.text.find(text) != std::string::npos;
+        });
+    }
+    return found;
+}
+
+bool Driver::takesTapAt(hz::Vec2 point) {
+    bool found = false;
+    if (hz::Scene* scene = hz::Director::get().getRunningScene()) {
+        scene->walkInDrawingOrder([&](hz::Node& node, int) {
+            auto* button = dynamic_cast<hz::MenuItem*>(&node);
+            if (found || !button || !node.isVisibleInTree()) return;
+            hz::Node::Description d;
+            node.describe(d);
+            found = d.enabled && button->hitTest(point);
         });
     }
     return found;

@@ -58,6 +58,8 @@ public:
     std::uint64_t frameCount() const;
     // Visible nodes whose text contains `text` (for the journeys).
     bool showsText(const std::string& text);
+    // A visible button that takes a tap at `point` is there.
+    bool takesTapAt(hz::Vec2 point);
 
 private:
     void settle();

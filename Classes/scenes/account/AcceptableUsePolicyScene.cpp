@@ -30,7 +30,8 @@ constexpr float kContainerMargin = 5;
 // window empty and make the long terms even longer to scroll.
 constexpr float kRightMargin = 10;
 
-constexpr hz::Size kViewSize{240, 300};
+// As high as the inside of the scroll frame, which clips the text.
+constexpr hz::Size kViewSize{240, legal::kScrollFrameHeight};
 constexpr float kViewX = 40;
 constexpr float kViewDrop = 150;
 constexpr float kFrameX = 35;
@@ -46,9 +47,11 @@ AcceptableUsePolicyScene* AcceptableUsePolicyScene::create(Callback onAccept, in
 bool AcceptableUsePolicyScene::init(Callback onAccept, int type) {
     if (!Layer::init()) return false;
     _onAccept = std::move(onAccept);
-    addDimLayer(*this);
-    setLocalZOrder(kPageOrder);
-    legal::addWindow(*this);
+    _content = addSlideInContent(*this, kPageOrder, [this] {
+        _open = true;
+        _menu->setEnabled(true);
+    });
+    legal::addWindow(*_content);
     addPlates();
     addText(type);
     addButtons();
@@ -65,9 +68,9 @@ std::string AcceptableUsePolicyScene::loadText(int type) {
 
 void AcceptableUsePolicyScene::addPlates() {
     const hz::Vec2 centre = screenCentre();
-    addPicture(*this, kLegalSheet, kTitlePlate, centre + hz::Vec2(0, kTitleLift));
+    addPicture(*_content, kLegalSheet, kTitlePlate, centre + hz::Vec2(0, kTitleLift));
     hz::Sprite* plate =
-        addPicture(*this, skin::kSkin1, kBottomPlate, hz::Vec2(160, visibleOrigin().y + kBottomPlateLift), 1.0f, 1);
+        addPicture(*_content, skin::kSkin1, kBottomPlate, hz::Vec2(160, visibleOrigin().y + kBottomPlateLift), 1.0f, 1);
     plate->setScale(0.5f, kBottomPlateScaleY);
 }
 
@@ -88,7 +91,7 @@ void AcceptableUsePolicyScene::addText(int type) {
     container->setContentSize(hz::Size(shown.width + kContainerMargin, shown.height));
     container->addChild(_textLabel);
 
-    legal::addScrollFrame(*this, hz::Vec2(kFrameX, h - kViewDrop), kFrameScaleX);
+    legal::addScrollFrame(*_content, hz::Vec2(kFrameX, h - kViewDrop), kFrameScaleX);
 
     _scrollView = hz::ScrollView::create(kViewSize, container);
     _scrollView->setPosition(kViewX, h - kViewDrop);
@@ -96,13 +99,14 @@ void AcceptableUsePolicyScene::addText(int type) {
     _scrollView->setContainerSize(container->getContentSize());
     _scrollView->setContentOffset(hz::Vec2(0, kViewSize.height - container->getContentSize().height));
     _scrollView->setDelegate(this);
-    addChild(_scrollView);
+    _content->addChild(_scrollView);
 }
 
 void AcceptableUsePolicyScene::addButtons() {
     const hz::Vec2 centre = screenCentre();
     const float bottom = visibleOrigin().y;
-    hz::Menu* menu = addMenu(*this, 2);
+    hz::Menu* menu = _menu = addMenu(*_content, 2);
+    menu->setEnabled(false);  // until the page has arrived
     addButton(
         *menu, skin::kSkin2, skin::kCloseCross, [this](hz::Node*) { decline(); }, centre + kCloseOffset);
     addButton(
@@ -112,7 +116,7 @@ void AcceptableUsePolicyScene::addButtons() {
 }
 
 void AcceptableUsePolicyScene::accept() {
-    if (_leaving) return;
+    if (_leaving || !_open) return;
     playYesSound();
     // The callback removes this page: both live until it returns.
     hz::Handle<AcceptableUsePolicyScene> keep(this);
@@ -121,7 +125,7 @@ void AcceptableUsePolicyScene::accept() {
 }
 
 void AcceptableUsePolicyScene::decline() {
-    if (_leaving) return;
+    if (_leaving || !_open) return;
     _leaving = true;
     playCloseSound();
     hz::Director::get().performInGameThread(

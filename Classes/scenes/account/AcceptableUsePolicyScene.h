@@ -3,6 +3,10 @@
 // accept. Accepting runs the caller's callback (the caller removes the page);
 // declining, or the close button, starts the application again from the
 // splash, so that the setup asks for the name again.
+//
+// The page slides in, and its buttons take a tap only once it has arrived:
+// a double click on the terms' accept button must not accept the privacy
+// policy, which opens where the terms stood, unseen.
 #pragma once
 
 #include <functional>
@@ -13,6 +17,7 @@
 
 namespace hz {
 class Label;
+class Menu;
 }  // namespace hz
 
 class AcceptableUsePolicyScene : public hz::Layer, public hz::ScrollViewDelegate {
@@ -32,11 +37,14 @@ public:
     void scrollViewDidScroll(hz::ScrollView*) override {}
     void scrollViewDidZoom(hz::ScrollView*) override {}
 
+    // Both do nothing until the page has opened.
     void accept();
     void decline();
+    bool isOpen() const { return _open; }
     // A decline has queued the restart: every button is ignored from then on.
     bool isLeaving() const { return _leaving; }
 
+    hz::Layer* getContent() const { return _content; }
     hz::ScrollView* getScrollView() const { return _scrollView.get(); }
     hz::Label* getTextLabel() const { return _textLabel.get(); }
     std::string describeClass() const override { return "AcceptableUsePolicyScene"; }
@@ -47,7 +55,10 @@ private:
     void addButtons();
 
     Callback _onAccept;
+    hz::Layer* _content = nullptr;  // a child: what slides in
+    hz::Menu* _menu = nullptr;      // a child of the content
     hz::Handle<hz::ScrollView> _scrollView;
     hz::Handle<hz::Label> _textLabel;
     bool _leaving = false;
+    bool _open = false;
 };

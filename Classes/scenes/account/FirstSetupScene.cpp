@@ -7,6 +7,7 @@
 #include "scenes/account/NameInputScene.h"
 #include "scenes/home/HomeScene.h"
 #include "scenes/startup/DownloadScene.h"
+#include "scenes/startup/LoadingParts.h"
 #include "scenes/tutorial/TutorialManager.h"
 #include "ui/Notices.h"
 
@@ -36,7 +37,9 @@ bool FirstSetupScene::init() {
     UserParameter* user = Global::getInstance()->getUserParam();
     hz::HandleVector<CharacterUserParameter> party = user->getPartyUserCharacters();
     CharacterParameter* leader = party.empty() ? nullptr : party.front()->getChParam();
-    if (leader) HomeScene::addSchoolBackdrop(*this, leader->getSchoolIndex());
+    // The hill of the download just before, whether the party could be read
+    // or not: the pages stand on the game's own scenery, never on black.
+    loading::addBackdrop(*this);
     openNamePage();
     if (!leader) reportMissingData();
     return true;

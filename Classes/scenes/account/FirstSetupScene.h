@@ -1,4 +1,4 @@
-// The first run of a new player: over the backdrop of the leader's school it
+// The first run of a new player: over the hill of the download screen it
 // asks for the player's name, then shows the terms of use and the privacy
 // policy for acceptance, starts the main tutorial and gives way to the home
 // screen. Nothing is sent to the backend and nothing is saved here: the name

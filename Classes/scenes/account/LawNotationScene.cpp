@@ -7,7 +7,8 @@
 
 namespace {
 constexpr float kTextSize = 28;
-constexpr hz::Size kViewSize{240, 300};
+// As high as the inside of the scroll frame, which clips the text.
+constexpr hz::Size kViewSize{240, legal::kScrollFrameHeight};
 // The text keeps 5 points clear of both edges of the view, so that no
 // character is cut and the column fills the window.
 constexpr float kLabelX = 5;

@@ -9,8 +9,9 @@ constexpr hz::Size kWindowBody{280, 408};
 constexpr hz::Rect kFrameTop{0, 936, 480, 16};
 constexpr hz::Rect kFrameMiddle{0, 952, 480, 56};
 constexpr hz::Rect kFrameBottom{0, 1008, 480, 16};
-// The middle part stands 294 points high; the caps at half their height.
-constexpr float kFrameHeight = 294;
+// The middle part stands legal::kScrollFrameHeight high; the caps at half
+// their height.
+constexpr float kFrameHeight = legal::kScrollFrameHeight;
 constexpr float kBottomCapDrop = 8;
 
 hz::Sprite* addFramePart(hz::Node& page, hz::Rect cut, hz::Vec2 corner, float scaleX, float scaleY) {

@@ -24,5 +24,8 @@ void addWindow(hz::Node& page);
 // corner: `corner` is where the middle part starts, `scaleX` how much the
 // 480-pixel-wide parts are narrowed.
 void addScrollFrame(hz::Node& page, hz::Vec2 corner, float scaleX);
+// The height between the frame's top and bottom borders, from `corner` up:
+// a scroll view taller than that would draw its text over the top border.
+inline constexpr float kScrollFrameHeight = 294;
 
 }  // namespace legal

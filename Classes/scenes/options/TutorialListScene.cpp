@@ -83,7 +83,7 @@ void TutorialListScene::openWindow(int kind, int page, int index) {
     if (!window) return;
     window->setDisplayTapped([this](hz::Touch*) { closeWindow(); });
     _pageWindow = window;
-    _panelNode->addChild(addDimLayer(*_panelNode), 0, kPageCoverTag);
+    addDimLayer(*_panelNode)->setTag(kPageCoverTag);
     _panelNode->addChild(window);
     window->windowOpen();
     _infoTable->setTouchable(false);

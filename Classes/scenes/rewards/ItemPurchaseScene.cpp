@@ -175,8 +175,10 @@ void ItemPurchaseScene::rowTapped(int index) {
             answered(answer == PurchaseConfirmationScene::BTN_ACTION_YES);
         });
     if (!_dialog) return;
-    _dialog->setTitleText(fmt::format("{}{}枚を\n購入しますか？\n",
-                                      _buying->getItemType() == kTickets ? "チケット" : "シルバーコイン", shown));
+    // The dialog covers the list: the question says the price again.
+    _dialog->setTitleText(fmt::format("{}{}枚を\n購入しますか？\n（ゴールドコイン{}枚）",
+                                      _buying->getItemType() == kTickets ? "チケット" : "シルバーコイン", shown,
+                                      std::min(_buying->getPrice(), kMostShown)));
     _dialog->setPossesionText(PurchaseConfirmationScene::kGoldCoins,
                               fmt::format("{}", std::min(user().getAllGoldCoin(), kMostShown)));
     _content->addChild(_dialog, kNoticeOrder);

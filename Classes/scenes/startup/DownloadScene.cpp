@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -81,7 +82,15 @@ bool DownloadScene::init() {
     backend->removeFromParent();
     addChild(backend);
 
-    scheduleOnce([this](float) { start(); }, kStartDelay, "start");
+    // Once the fade into this screen is over, so that the player sees the
+    // check it names.
+    schedule(
+        [this](float) {
+            if (hz::Director::get().isInTransition()) return;
+            unschedule("start");
+            start();
+        },
+        0, "start");
     return true;
 }
 
@@ -104,6 +113,12 @@ void DownloadScene::start() {
     hz::FileUtils& files = hz::FileUtils::get();
     _assetsManager = hz::AssetManager::create(kManifestPath, files.getWritablePath() + kStorageFolder);
     if (!_assetsManager || !_assetsManager->isLocalManifestLoaded()) return nextScene();
+    // What "ファイル確認中..." says is done while the player reads it: a
+    // damaged archive is found before anything is fetched.
+    startConsistencyCheck(Check::Stored);
+}
+
+void DownloadScene::startUpdate() {
     _assetsManager->setBaseUrl(NativeLauncher::getServiceOrigin() + kServedPath);
     _assetsListener = hz::AssetEventListener::create([this](const hz::AssetEvent& event) { onAssetEvent(event); });
     _assetsManager->addListenerWithFixedPriority(_assetsListener, 1);
@@ -120,8 +135,10 @@ void DownloadScene::onAssetEvent(const hz::AssetEvent& event) {
         case Code::ManifestParseFailed:
             return showFailure(kConnectionFailedText);
         case Code::AlreadyUpToDate:
+            // Nothing was fetched: the stored archives were checked just now.
+            return showDone();
         case Code::Finished:
-            return startConsistencyCheck();
+            return startConsistencyCheck(Check::All);
         case Code::Progress:
             _statusLabel->setString(kDownloadingText);
             _percentLabel->setString(fmt::format("{:.2f}%", event.percent));
@@ -141,27 +158,50 @@ void DownloadScene::onUpdateFailed() {
     scheduleOnce([this](float) { _assetsManager->downloadFailedAssets(); }, pause, "retry");
 }
 
-void DownloadScene::startConsistencyCheck() {
+void DownloadScene::startConsistencyCheck(Check check) {
     _statusLabel->setString(kCheckingText);
+    showCheckProgress(0);
     // The worker reads its own copy of the list and touches nothing else; its
-    // answer reaches the scene on the game thread, if the scene is still there.
-    // Counted as work in flight before the thread starts, so that a driver
-    // waiting between frames cannot step past it.
+    // progress and its answer reach the scene on the game thread, in order,
+    // if the scene is still there. Counted as work in flight before the
+    // thread starts, so that a driver waiting between frames cannot step past it.
     hz::BackgroundWork::begin();
     std::thread([manifest = _assetsManager->getLocalManifest(), storage = _assetsManager->getStoragePath(),
-                 alive = _alive, this] {
+                 alive = _alive, check, this] {
         struct Done {
             ~Done() { hz::BackgroundWork::end(); }
         } done;
-        const bool consistent = hz::AssetManager::verifyFiles(manifest, storage).empty();
-        hz::Director::get().performInGameThread([alive, this, consistent] {
-            if (*alive) onConsistencyChecked(consistent);
+        const auto progress = [alive, this](float percent) {
+            hz::Director::get().performInGameThread([alive, this, percent] {
+                if (*alive) showCheckProgress(percent);
+            });
+        };
+        const bool consistent =
+            hz::AssetManager::verifyFiles(manifest, storage, progress, check == Check::Stored).empty();
+        hz::Director::get().performInGameThread([alive, this, check, consistent] {
+            if (*alive) onConsistencyChecked(check, consistent);
         });
     }).detach();
 }
 
-void DownloadScene::onConsistencyChecked(bool consistent) {
+void DownloadScene::showCheckProgress(float percent) {
+    if (_routed || _noticeWindow) return;
+    _percentLabel->setString(fmt::format("{:.0f}%", std::floor(percent)));
+    _progressBar->setPercentage(percent);
+}
+
+void DownloadScene::onConsistencyChecked(Check check, bool consistent) {
     if (!consistent) return showFailure(kDamagedText);
+    if (check == Check::Stored) {
+        // The download's bar starts from nothing.
+        _progressBar->setPercentage(0);
+        _percentLabel->setString("0%");
+        return startUpdate();
+    }
+    showDone();
+}
+
+void DownloadScene::showDone() {
     _progressBar->setPercentage(100);
     _percentLabel->setString("100.00%");
     nextScene();

@@ -1,11 +1,12 @@
-// The asset download that follows the title on every run. It brings the
-// downloaded archives up to date with the service's manifest, shows the
-// progress, checks every stored archive against the manifest's digest on a
-// worker thread, and then routes the player: home after a fresh app-state
-// request when a save exists, back into the interrupted main tutorial, or
-// into the first-run setup. On the way it loads the save files, asking the
-// service for its copy of any block whose file is damaged, and on the way
-// home it gives back the race tickets that came back while the game was closed.
+// The asset download that follows the title on every run. It first checks
+// the archives already stored against the manifest's digest, then brings
+// them up to date with the service's manifest, checks again what it fetched,
+// and then routes the player: home after a fresh app-state request when a
+// save exists, back into the interrupted main tutorial, or into the first-run
+// setup. The bar follows each check (on a worker thread) and the download.
+// On the way it loads the save files, asking the service for its copy of any
+// block whose file is damaged, and on the way home it gives back the race
+// tickets that came back while the game was closed.
 //
 // A failed archive is fetched again after 1, 2 and 4 s; when that fails too,
 // or the manifest cannot be had, or an archive is damaged, the player is told
@@ -56,9 +57,9 @@ public:
     static constexpr const char* kStorageFolder = "data/";
     // The waits before each new attempt at the archives that failed.
     static constexpr float kRetryPauses[] = {1, 2, 4};
-    static constexpr float kStartDelay = 3;
 
-    // Starts the update (3 s after init).
+    // Checks the stored archives, then starts the update (once the fade
+    // into the screen is over).
     void start();
     // Chooses and queues the next screen.
     void nextScene();
@@ -74,8 +75,14 @@ public:
 private:
     void onAssetEvent(const hz::AssetEvent& event);
     void onUpdateFailed();
-    void startConsistencyCheck();
-    void onConsistencyChecked(bool consistent);
+    // The check before the update reads only the archives stored; the one
+    // after a download reads them all.
+    enum class Check { Stored, All };
+    void startConsistencyCheck(Check check);
+    void showCheckProgress(float percent);
+    void onConsistencyChecked(Check check, bool consistent);
+    void startUpdate();
+    void showDone();
     // The error window; closing it starts a new download scene.
     void showFailure(const char* text);
     // Loads the save blocks and mends the damaged ones (see
