@@ -284,7 +284,7 @@ TEST_F(DownloadSceneTest, ADamagedSaveBlockIsAskedOfTheServiceOnTheWayHome) {
         writeFile(writable / "uc", damaged);
 
         ASSERT_NE(openDownload(), nullptr);
-        ASSERT_TRUE(stepUntilRequest(ZUZAzuvaveManager::load_app_state, kStartFrames + 2));
+        ASSERT_TRUE(stepUntilRequest(ZUZAzuvaveManager::load_app_state, 4));
         answer(ZUZAzuvaveManager::load_app_state, appState("2026-01-05 09:00:00"));
         ASSERT_TRUE(stepUntilRequest(ZUZAzuvaveManager::load_user_data, 2));
         EXPECT_FALSE(fs::exists(writable / "uc.damaged")) << "the file stays until its copy comes";
