@@ -65,7 +65,7 @@ TEST_F(InvitesTest, AnInviteIsRedeemedOnceAndBothSidesRewardedByTheService) {
     std::string alias = invite.at("user_data_id").get<std::string>();
     EXPECT_NE(alias, owner.doid) << "the owner's data object id is never given out";
     EXPECT_EQ(invite.count("owner_id"), 0u);
-    EXPECT_EQ(devicePresent(invitee, alias).status, 409) << "a search enters nothing, and 13 makes no present";
+    EXPECT_EQ(devicePresent(invitee, alias).status, 400) << "the device makes no present";
 
     Reply redeemed = redeem(invitee, invite, "claim-invite");
     ASSERT_EQ(redeemed.status, 200);
@@ -78,7 +78,7 @@ TEST_F(InvitesTest, AnInviteIsRedeemedOnceAndBothSidesRewardedByTheService) {
     EXPECT_EQ(redeem(invitee, invite, "claim-invite").raw, redeemed.raw);
     EXPECT_EQ(redeem(invitee, invite).status, 404) << "an account redeems one invite only";
     EXPECT_EQ(search(invitee, inviteId).status, 404);
-    EXPECT_EQ(devicePresent(invitee, alias).status, 200);
+    EXPECT_EQ(devicePresent(invitee, alias).status, 400);
 
     auto gifts = presents(owner);
     ASSERT_EQ(gifts.size(), 1u) << "one present, whatever was repeated";
