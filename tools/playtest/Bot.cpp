@@ -122,15 +122,18 @@ bool playJourney(Driver& driver, const std::string& folder) {
     if (!stepUntil(
             driver, [&] { return settled() && driver.showsText("ファイル確認中..."); }, 600))
         return stuck("the download screen did not come");
-    driver.frames(60);
-    shot("download-waiting");
+    shot("download-checking");
+    // On loopback the archives may come within a few frames: the name page
+    // (or home) after them counts as the download done.
+    auto past = [&] {
+        return driver.showsText("100.00%") ||
+               !(driver.showsText("ファイル確認中...") || driver.showsText("ダウンロード中..."));
+    };
     if (!stepUntil(
-            driver, [&] { return driver.showsText("ダウンロード中...") || driver.showsText("100.00%"); }, 600))
+            driver, [&] { return driver.showsText("ダウンロード中...") || past(); }, 600))
         return stuck("the download did not start");
     shot("download-progress");
-    if (!stepUntil(
-            driver, [&] { return driver.showsText("100.00%"); }, 60 * 60))
-        return stuck("the download did not finish");
+    if (!stepUntil(driver, past, 60 * 60)) return stuck("the download did not finish");
     shot("download-done");
     if (!playFirstRun(driver, shot, stuck)) return false;
     return ok;
