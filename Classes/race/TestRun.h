@@ -76,6 +76,10 @@ public:
 
     // The race running now, or null: what outlives a race asks before it acts.
     static TestRun* running();
+    // Hands course `courseIndex` of the course table over with the saved
+    // party and no boost, as the entry screen does, and changes to the race.
+    // Empty on success, else why the race cannot start.
+    static std::string startCourse(int courseIndex);
 
 private:
     void startLoading();

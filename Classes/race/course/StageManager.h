@@ -153,6 +153,9 @@ private:
     void showToast(hz::Vec2 at, const char* image, hz::Rect cut, hz::Size size, hz::Vec2 towards);
     void showUnsuitedEffect();
     void setLabel(hz::Label* label, const std::string& text);
+    void takeNewObjects();
+    void blinkCourseLayer();
+    RivalCharacter* pickNoticeRival(const DrawSource& draw);
 
     std::map<std::string, int> _textureUses;
     std::array<hz::Handle<hz::Sprite>, kBackgroundSprites> _background;
@@ -192,6 +195,8 @@ private:
     // The objects not yet dropped, in drop order: only the next ones are tested.
     std::vector<StageObject*> _dropQueue;
     std::size_t _dropCursor = 0;
+    // How many of the course's objects the step has taken in.
+    std::size_t _knownObjects = 0;
     // The objects with a sprite on screen, stepped every sub-step.
     std::vector<StageObject*> _onScreen;
     std::string _buildFault;

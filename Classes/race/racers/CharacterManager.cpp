@@ -179,7 +179,8 @@ void CharacterManager::setPlayerTeamLayer() {
         racer->createChFaceSprite();
         racer->createChSweat();
         if (body) body->setPositionY(kRunInY);
-        racer->updateTeamPosition(false);
+        // The place is known already; the new sprites take its offsets.
+        racer->updateTeamPosition(true);
         if (FaceSprite* face = racer->getFaceSprite()) {
             face->setPosition(getFacePosition(int(i)));
             face->setDiffPos(getFacePosition(int(i)));
