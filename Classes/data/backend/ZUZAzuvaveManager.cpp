@@ -385,6 +385,11 @@ void ZUZAzuvaveManager::reset(std::function<void()> followUp) {
 
 void ZUZAzuvaveManager::close() {
     endRequestState();
+    if (_errorWindow) {
+        _errorWindow->setWinCloseFinishCallback(nullptr);
+        _errorWindow->removeFromParent();
+        _errorWindow = nullptr;
+    }
     if (_messageWindow) {
         _messageWindow->setWinCloseFinishCallback(nullptr);
         _messageWindow->removeFromParent();

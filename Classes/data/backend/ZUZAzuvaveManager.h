@@ -114,7 +114,8 @@ public:
     // Ends the request state; the dim layer and spinner go at once and the
     // "通信中" window closes, then `followUp` runs.
     void reset(std::function<void()> followUp = nullptr);
-    // The same end at once, with no animation and nothing called back.
+    // The same end at once, with no animation and nothing called back; an
+    // open error window goes too, without its retry.
     void close();
 
     void createMessageWindow(const std::string& text, bool withCloseButton, std::function<void()> callback);

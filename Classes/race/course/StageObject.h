@@ -12,6 +12,7 @@
 
 #include "core/Geometry.h"
 #include "core/Object.h"
+#include "race/RaceRules.h"
 
 class Character;
 namespace hz {
@@ -55,6 +56,8 @@ public:
     hz::Rect getBoundingBox() const;
     virtual void collision(Character* lead);
     virtual void deathAction();
+    // The knock-away: a jump aside (the side drawn), a turn and a fade.
+    void knockAway(const DrawSource& draw);
 
 protected:
     // Forgets the sprite and gives back its picture once this frame is over.
@@ -84,6 +87,8 @@ public:
     void collision(Character* lead) override;
     void deathAction() override;
     hz::Sprite* getItemShadowSprite() const { return _shadow.get(); }
+    // The album id a pick-up of the course's album table gives, 0 for none.
+    static int drawAlbum(const DrawSource& draw);
 
 private:
     hz::Handle<hz::Sprite> _shadow;

@@ -5,6 +5,7 @@
 
 #include "data/master/CharacterCommonParameter.h"
 #include "data/master/CharacterParameter.h"
+#include "data/master/StageInfo.h"
 #include "data/player/CharacterUserParameter.h"
 #include "data/player/UserCCParameter.h"
 #include "data/save/Global.h"
@@ -15,6 +16,8 @@
 #include "race/course/StageManager.h"
 #include "race/racers/CharacterManager.h"
 #include "race/racers/RacerSprites.h"
+#include "race/racers/RivalCharacter.h"
+#include "race/skills/GoalAreaRenderings.h"
 #include "race/skills/SkilManager.h"
 #include "scenes/tutorial/TutorialManager.h"
 #include "ui/AudioManager.h"
@@ -432,8 +435,68 @@ void Character::faceGesture(int kind, hz::Vec2 point) {
 // ---- the goal-area run ----------------------------------------------------------------
 
 void Character::update_goalArea(float) {
-    // The run of the ace assist with the ace behind it; the hand-over and its
-    // presentation come with the goal-area presentations.
     if (_goalAreaRole != 1) return;
+    StageManager* stage = StageManager::peekInstance();
+    CharacterUserParameter* owned = card();
+    if (!stage || !owned) return;
+    const float s = owned->getDrawStamina();
+    SkilManager* skills = SkilManager::getInstance();
+    SkilManager::SkilStatus status = skills->getSkilStatus();
     ++_goalAreaFrame;
+    if (_goalAreaFrame == 1) {
+        if (_characterSprite) _characterSprite->setBaseMoveSpeed({1, 1});
+        _goalAreaStaminaRate = s / 60 > 5 ? s / 300 : 1;
+        status.moveSpeedRevision *= _goalAreaStaminaRate;
+        status.staminaConsumptionRevision *= _goalAreaStaminaRate;
+        skills->setSkilStatus(status);
+    }
+    // The run lasts 120 passes, or less once the stamina has fallen to 10.
+    if (_goalAreaFrame == 120) return;
+    if (_goalAreaFrame <= 119) {
+        if (s > 10) return;
+        _goalAreaFrame = 120;
+        return;
+    }
+    Character* ace = _backCharacter;
+    if (!ace) return;
+    const unsigned roadMax = stage->getStageInfo() ? stage->getStageInfo()->getStageRoadMax() : 0;
+    const int start = stage->getGoalAreaStartWave();
+    const long handOverAt = long(roadMax) - long((float(long(roadMax) - start)) * 0.5f);
+    if (!(s <= 0 || long(stage->getDistance()) >= handOverAt)) return;
+
+    status.moveSpeedRevision /= _goalAreaStaminaRate;
+    status.staminaConsumptionRevision /= _goalAreaStaminaRate;
+    skills->setSkilStatus(status);
+    ace->changePosition_front(this);
+    ace->setBackCharacter(nullptr);
+    ace->setIsGoalAreaRendition(true);
+    ace->updateTeamPosition(true);
+    ace->setChMBasePosition(160, kLeadBaseY);
+    _frontCharacter = nullptr;
+    _teamPositionNo = 1;
+    _tag = kWithdrawnTag;
+    setIsGoalAreaRendition(false);
+    owned->setDrawStamina(0);
+    if (_faceSprite) _faceSprite->setDiffPos(CharacterManager::getFacePosition(1));
+    if (CharacterManager* team = CharacterManager::peekInstance()) team->setPlayer(ace);
+    float goalSpeed = 0;
+    if (CharacterUserParameter* aceCard = ace->card()) {
+        STAGE_GAIN_ITEM_STATUS gains = stage->getGainItems();
+        int bonus = std::max(gains.silverCoin, 0) + (gains.goldCoin > 0 ? 100 * gains.goldCoin : 0) +
+                    (gains.blackMany > 0 ? 60 : 0);
+        aceCard->setDrawStamina(
+            float(std::min(int(aceCard->getDrawStamina()) + bonus, int(aceCard->getDrawStaminaMax()))));
+        goalSpeed = SkilRenderingGoalArea::getGoalMemberSpeed(ace);
+        aceCard->setDrawStamina(s);
+    }
+    bool faceOff = false;
+    for (RivalCharacter* rival : leadingRivals(false))
+        if (rival && SkilRenderingGoalArea::getGoalMemberSpeedR(rival) > goalSpeed) {
+            faceOff = true;
+            break;
+        }
+    if (faceOff)
+        skills->playSkil_goalAreaRendering(ace);
+    else
+        skills->playSkil_goalAreaRenderingSingleCombat(this, nullptr);
 }

@@ -17,6 +17,7 @@
 
 #include "core/Geometry.h"
 #include "data/Record.h"
+#include "data/master/CharacterParameter.h"
 #include "graphics/Sprite.h"
 #include "scene/Node.h"
 

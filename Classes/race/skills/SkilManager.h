@@ -19,6 +19,7 @@
 
 #include "core/Object.h"
 #include "scene/Scene.h"
+#include "ui/SkilCutIn.h"
 
 class Character;
 class RivalCharacter;

@@ -34,12 +34,23 @@ public:
     NoticeWindow* getShortageNotice() const { return _shortageNotice.get(); }
     std::string describeClass() const override { return "GameOver"; }
 
+    void update(float dt) override;
+    // A continue paid for whose save has not yet gone through.
+    bool isContinuePaid() const { return _continuePaid; }
+
 private:
     void onContinue();
     void onGiveUp();
+    void sendSave();
+    void backToContinue();
+    void showShortage();
 
     std::function<void()> _continueAction;
     hz::Handle<MessageWindow> _continueWindow;
     hz::Handle<hz::Sprite> _titleSprite;
     hz::Handle<NoticeWindow> _shortageNotice;
+    bool _continuePaid = false;
+    bool _awaitingSave = false;
+    // The error window that was given the way back (borrowed, for comparison only).
+    NoticeWindow* _offeredBack = nullptr;
 };
