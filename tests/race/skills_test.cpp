@@ -83,6 +83,7 @@ protected:
         team->addCharacter(member);
         for (const hz::Handle<Character>& each : team->getCharacters()) each->updateTeamPosition(true);
         member->entrySkil();
+        team->getPlayer();  // as the team's pass caches it
         return member;
     }
     SkilManager* skills() { return SkilManager::getInstance(); }

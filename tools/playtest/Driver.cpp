@@ -23,6 +23,7 @@
 #include "race/course/StageManager.h"
 #include "race/racers/Character.h"
 #include "race/racers/CharacterManager.h"
+#include "race/skills/SkilManager.h"
 #include "scene/Director.h"
 #include "scene/Node.h"
 #include "scene/Scene.h"
@@ -227,10 +228,14 @@ picojson::value raceJson() {
         one.emplace("card", card ? number(double(card->getCh_ID())) : picojson::value());
         one.emplace("place", number(double(racer->getTeamPositionNo())));
         one.emplace("stamina", number(double(int(racer->stamina()))));
+        one.emplace("skillReady", picojson::value(racer->getSkil() && racer->getSkil()->isActivation()));
+        one.emplace("suits", card ? number(double(card->getSuitableNo())) : picojson::value());
         stamina.emplace_back(std::move(one));
     }
     out.emplace("team", picojson::value(stamina));
     out.emplace("gameSpeed", number(double(race->getGameSpeed())));
+    out.emplace("chain", number(double(stage->getRunChainStatus().count)));
+    out.emplace("courseType", number(double(stage->getStageCourseType())));
     out.emplace("goalArea", picojson::value(stage->isGoalArea()));
     out.emplace("goal", picojson::value(race->isGoalReached()));
     out.emplace("gameOver", picojson::value(race->isFinished()));

@@ -325,14 +325,17 @@ bool StageBarricade::update(float dt, float step) {
         RowTable kinds = JsonParse::stageObjDatas_jsonParser(
             JsonParse::loadZipJsonFile("json/datas/json_stage_obj_datas.json", JsonParse::kMasterArchive));
         auto kind = kinds.find(kCoinKind);
+        bool placed = false;
         if (stage && stage->getStageInfo() && kind != kinds.end()) {
             if (StageObject* coin = stage->createStageObject(kTutorialObjectPoint, kind->second)) {
+                placed = true;
                 CharacterManager* team = CharacterManager::peekInstance();
                 if (team && team->getDrawLayer())
                     if (hz::Sprite* sprite = coin->createObjectSprite()) team->getDrawLayer()->addChild(sprite);
                 stage->getStageInfo()->addStageObject(coin);
             }
         }
+        tutorial->setAwaitedPlaced(placed);
         tutorial->nextMainScene();
     }
     if (_isExist && _sprite && _windType != kNoWind)

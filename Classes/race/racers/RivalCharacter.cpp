@@ -79,9 +79,9 @@ bool RivalCharacter::leaderBasePoint(hz::Vec2& base) {
     if (tutorial->getIsMainTutorial()) {
         _distanceCovered = kTutorialDistance;
         float y = _characterSprite->getPositionY();
-        if (tutorial->isSelectedTutorial(8) && y >= kTutorialRivalStep8Y) {
+        if (_tutorialRival && tutorial->isSelectedTutorial(8) && y >= kTutorialRivalStep8Y) {
             tutorial->nextMainScene();
-        } else if (tutorial->isSelectedTutorial(9) && y >= kTutorialRivalStep9Y) {
+        } else if (_tutorialRival && tutorial->isSelectedTutorial(9) && y >= kTutorialRivalStep9Y) {
             // The obstacle the next step waits for; the tutorial moves on
             // whether or not it could be placed.
             RowTable kinds = JsonParse::stageObjDatas_jsonParser(
@@ -95,6 +95,7 @@ bool RivalCharacter::leaderBasePoint(hz::Vec2& base) {
                     if (hz::Sprite* sprite = obstacle->createObjectSprite()) team->getDrawLayer()->addChild(sprite);
                 stage->getStageInfo()->addStageObject(obstacle);
             }
+            tutorial->setAwaitedPlaced(obstacle && stage->getStageInfo());
             tutorial->nextMainScene();
             if (!obstacle || !stage->getStageInfo()) return false;
         }

@@ -34,6 +34,10 @@ public:
     int getDistanceCovered() const { return _distanceCovered; }
     void setDistanceCovered(int distance) { _distanceCovered = distance; }
     bool getIsMoveRevDisable() const { return _isMoveRevDisable; }
+    // The rival the main tutorial brings in: only it moves the tutorial on
+    // (the course's own rivals stand above the mark from the start).
+    bool isTutorialRival() const { return _tutorialRival; }
+    void setTutorialRival(bool tutorial) { _tutorialRival = tutorial; }
     void setIsMoveRevDisable(bool off) { _isMoveRevDisable = off; }
 
     CharacterSprite* createChSprite();
@@ -61,4 +65,5 @@ private:
     int _distanceCovered = 0;
     bool _isMoveRevDisable = false;
     bool _contactSounded = false;
+    bool _tutorialRival = false;
 };

@@ -70,12 +70,6 @@ const TimedSkilKind kTimedKinds[] = {
 
 SkilManager* manager() { return SkilManager::getInstance(); }
 
-// The skill still runs in this race: queued steps ask before they act.
-bool isLive(SkilObject* skill) {
-    SkilManager* skills = SkilManager::peekInstance();
-    return skills && skills->getSkils().contains(skill);
-}
-
 SkilCutIn* effectAt(Character* racer, const char* file, const char* animation, int loops, SkilCutIn::EndCallback onEnd,
                     float lift = 40) {
     CharacterSprite* body = racer ? racer->getCharacterSprite() : nullptr;
@@ -165,10 +159,16 @@ void TimedSkil::efficacy_action() {
 void TimedSkil::showEffect(const char* animation, int loops, bool withOrder) {
     SkilCutIn::EndCallback next;
     if (_kind->chained) {
-        hz::Handle<TimedSkil> self(this);
+        const Token& self = token();
         std::string step = animation;
-        if (step == "start_1") next = [self] { self->nextChainStep("roop_1", 1); };
-        if (step == "roop_1") next = [self] { self->nextChainStep("finnish_1", 0); };
+        if (step == "start_1")
+            next = [self] {
+                if (TimedSkil* skill = live<TimedSkil>(self)) skill->nextChainStep("roop_1", 1);
+            };
+        if (step == "roop_1")
+            next = [self] {
+                if (TimedSkil* skill = live<TimedSkil>(self)) skill->nextChainStep("finnish_1", 0);
+            };
     }
     SkilCutIn* effect = effectAt(_currentCharacter, _kind->effectFile, animation, loops, std::move(next));
     if (!effect) return;
@@ -183,7 +183,7 @@ void TimedSkil::showEffect(const char* animation, int loops, bool withOrder) {
 void TimedSkil::nextChainStep(const char* animation, int loops) {
     // A step that arrives once the effect is over would leave a node that
     // nothing removes: it adds nothing then.
-    if (!isLive(this) || _skilMoveType != 1) return;
+    if (_skilMoveType != 1) return;
     if (_effectCutIn) _effectCutIn->removeFromParent();
     _effectCutIn = nullptr;
     showEffect(animation, loops, false);
@@ -245,11 +245,11 @@ int StaminaRecovery::update(float) {
     if (!_isExist) return -1;
     if (_cutIn && !_cutIn->getIsExist()) {
         dropCutIn();
-        hz::Handle<StaminaRecovery> self(this);
+        const Token& self = token();
         SkilCutIn* preHeal = effectAt(
             _currentCharacter, "eff_07_02", "start_1", 1,
             [self] {
-                if (isLive(self.get())) self->_skilMoveType = 1;
+                if (auto* skill = live<StaminaRecovery>(self)) skill->_skilMoveType = 1;
             },
             20);
         if (preHeal)
@@ -322,8 +322,10 @@ int ImmediateSkil::update(float) {
 }
 
 void ImmediateSkil::showEffect(const char* file, const char* animation) {
-    hz::Handle<ImmediateSkil> self(this);
-    SkilCutIn* effect = effectAt(_currentCharacter, file, animation, 1, [self] { self->_effectCutIn = nullptr; });
+    const Token& self = token();
+    SkilCutIn* effect = effectAt(_currentCharacter, file, animation, 1, [self] {
+        if (auto* skill = live<ImmediateSkil>(self)) skill->_effectCutIn = nullptr;
+    });
     if (!effect) return;
     _currentCharacter->getCharacterSprite()->getParent()->addChild(effect, kEffectOrder);
     _effectCutIn = effect;

@@ -53,7 +53,7 @@ public:
 
     const TimedSkilKind& kind() const { return *_kind; }
     bool isApplied() const { return _applied; }
-    SkilCutIn* getEffectCutIn() const { return _effectCutIn; }
+    SkilCutIn* getEffectCutIn() const { return _effectCutIn.get(); }
 
 private:
     void apply();
@@ -67,8 +67,9 @@ private:
     bool _applied = false;
     // The factor of (2 - value) that was multiplied in.
     float _twoMinus = 1.0f;
-    // Borrowed: the node belongs to the racer sprite's parent; the skill removes it.
-    SkilCutIn* _effectCutIn = nullptr;
+    // Shown under the racer's sprite; held, since an effect that cannot play
+    // takes itself away at once.
+    hz::Handle<SkilCutIn> _effectCutIn;
 };
 
 // Type 13: heals the racers in range once, after the cut-in and a pre-heal.
@@ -91,7 +92,7 @@ public:
 
 protected:
     void showEffect(const char* file, const char* animation);
-    SkilCutIn* _effectCutIn = nullptr;
+    hz::Handle<SkilCutIn> _effectCutIn;
 };
 
 class SkilSkilGaugeIncrease : public ImmediateSkil {

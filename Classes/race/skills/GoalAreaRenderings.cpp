@@ -39,11 +39,6 @@ constexpr float kMeterScaleX = 250.0f / 512.0f;
 SkilManager* manager() { return SkilManager::getInstance(); }
 float middleY() { return hz::Director::get().getWinSize().height / 2; }
 
-bool isLive(SkilObject* skill) {
-    SkilManager* skills = SkilManager::peekInstance();
-    return skills && skills->getSkils().contains(skill);
-}
-
 float roadLength() {
     StageManager* stage = StageManager::peekInstance();
     return stage && stage->getStageInfo() ? float(stage->getStageInfo()->getStageRoadMax()) : 0.0f;
@@ -385,13 +380,13 @@ void SkilRenderingGoalArea::speedMeter_setup() {
         _barWidths[i] = _barTargets[i] = width;
         rows = int(i) + 1;
     }
-    hz::Handle<SkilRenderingGoalArea> self(this);
+    const Token& self = token();
     for (std::size_t i = 0; i < 4; ++i) {
         std::vector<hz::Action*> steps{hz::DelayTime::create(0.1f + 0.3f * float(i)), hz::MoveTo::create(0.4f, {0, 0})};
         if (int(i) == std::max(rows, 1) - 1)
             steps.push_back(hz::CallFunc::create([self] {
                 hz::Director::get().performInGameThread([self] {
-                    if (isLive(self.get())) self->coinChain(0);
+                    if (auto* presentation = live<SkilRenderingGoalArea>(self)) presentation->coinChain(0);
                 });
             }));
         _rowLayers[i]->setPosition(320, 0);
@@ -418,12 +413,12 @@ void SkilRenderingGoalArea::sparkle(float scale, std::function<void()> then) {
     player->setPosition(_barSprites[0]->getPositionX() + _barWidths[0] * 0.5f * kMeterScaleX,
                         _barSprites[0]->getPositionY());
     const bool removeAtEnd = !then;
-    hz::Handle<SkilRenderingGoalArea> self(this);
+    const Token& self = token();
     player->setEndCallback([self, then, removeAtEnd](hz::KeyframePlayer& done) {
         hz::Handle<hz::KeyframePlayer> keep(&done);
         hz::Director::get().performInGameThread([self, then, removeAtEnd, keep] {
             if (removeAtEnd) keep->removeFromParent();
-            if (then && isLive(self.get())) then();
+            if (then && live<SkilRenderingGoalArea>(self)) then();
         });
     });
     if (_rowLayers[0]) _rowLayers[0]->addChild(player);
@@ -458,16 +453,18 @@ bool SkilRenderingGoalArea::coinRevision(int step) {
     manager()->setSkilStatus(status);
     AudioManager::getInstance()->playSE("hiba_20", false, 1.0f, 0.0f, 1.0f);
     recomputeTargets();
-    hz::Handle<SkilRenderingGoalArea> self(this);
-    sparkle(0.5f, [self, step] { self->coinChain(step + 1); });
+    const Token& self = token();
+    sparkle(0.5f, [self, step] {
+        if (auto* presentation = live<SkilRenderingGoalArea>(self)) presentation->coinChain(step + 1);
+    });
     return true;
 }
 
 bool SkilRenderingGoalArea::cutInBlackMany() {
     if (!_hasBlackMany) return false;
-    hz::Handle<SkilRenderingGoalArea> self(this);
+    const Token& self = token();
     blackManyCutIn(*_layer, [self] {
-        if (isLive(self.get())) self->renderingBlackMany();
+        if (auto* presentation = live<SkilRenderingGoalArea>(self)) presentation->renderingBlackMany();
     });
     return true;
 }
@@ -491,15 +488,17 @@ void SkilRenderingGoalArea::renderingBlackMany() {
 }
 
 void SkilRenderingGoalArea::endMove() {
-    hz::Handle<SkilRenderingGoalArea> self(this);
+    const Token& self = token();
     for (std::size_t i = 0; i < 4; ++i) {
         if (!_rowLayers[i]) continue;
         std::vector<hz::Action*> steps{hz::DelayTime::create(0.1f + 0.3f * float(i)),
                                        hz::MoveTo::create(0.4f, {-320, 0})};
         if (i == 3)
             steps.push_back(hz::CallFunc::create([self] {
-                self->_phase = 10;
-                self->_skilMoveType = 1;
+                auto* presentation = live<SkilRenderingGoalArea>(self);
+                if (!presentation) return;
+                presentation->_phase = 10;
+                presentation->_skilMoveType = 1;
             }));
         _rowLayers[i]->runAction(hz::Sequence::create(steps));
     }
@@ -543,9 +542,10 @@ bool SkilRenderingSingleCombat::init(Character* racer, Character*, hz::Node* par
 
 bool SkilRenderingSingleCombat::cutInBlackMany() {
     if (!_hasBlackMany) return false;
-    hz::Handle<SkilRenderingSingleCombat> self(this);
-    blackManyCutIn(*_layer, [self] {
-        if (!isLive(self.get())) return;
+    const Token& token = this->token();
+    blackManyCutIn(*_layer, [token] {
+        auto* self = live<SkilRenderingSingleCombat>(token);
+        if (!self) return;
         BondAlbumBonus* bonus = blackManyBonus(true);
         if (!bonus->getIsExist()) {
             self->_skilMoveType = 1;

@@ -27,11 +27,6 @@ constexpr hz::Rect kRivalBanner{152, 928, 432, 80};
 
 SkilManager* manager() { return SkilManager::getInstance(); }
 
-bool isLive(SkilObject* skill) {
-    SkilManager* skills = SkilManager::peekInstance();
-    return skills && skills->getSkils().contains(skill);
-}
-
 // The presentation's own layer inside the skill layer.
 hz::Layer* ownLayer(hz::Node* parent) {
     hz::Layer* own = hz::Layer::create();
@@ -202,9 +197,13 @@ int RivalAdventNotice::update(float) {
             _skilMoveType = 0;
             CharacterParameter* card = rival->getChParam();
             const std::string file = card ? card->getKtinImgName() : std::string();
-            hz::Handle<RivalAdventNotice> self(this);
+            const Token& self = token();
             _cutIn = SkilCutIn::create(
-                160, 284, file, file + "_c", true, [self] { self->cutInEnded(); }, 1);
+                160, 284, file, file + "_c", true,
+                [self] {
+                    if (auto* notice = live<RivalAdventNotice>(self)) notice->cutInEnded();
+                },
+                1);
             if (_layer) _layer->addChild(_cutIn);
             _phase = 4;
             break;
@@ -221,17 +220,18 @@ void RivalAdventNotice::showBanner() {
     banner->setOpacity(0);
     banner->setPosition(160, hz::Director::get().getWinSize().height / 2 + 80);
     _layer->addChild(banner);
-    hz::Handle<RivalAdventNotice> self(this);
+    const Token& self = token();
     banner->runAction(
         hz::Sequence::create({hz::Spawn::create({hz::ScaleBy::create(0.5f, 0.5f), hz::FadeIn::create(0.3f)}),
                               hz::DelayTime::create(0.4f), hz::CallFunc::create([self] {
-                                  if (self->_layer) self->_layer->removeAllChildren();
-                                  if (self->_phase == 2) self->_phase = 3;
+                                  auto* notice = live<RivalAdventNotice>(self);
+                                  if (!notice) return;
+                                  if (notice->_layer) notice->_layer->removeAllChildren();
+                                  if (notice->_phase == 2) notice->_phase = 3;
                               })}));
 }
 
 void RivalAdventNotice::cutInEnded() {
-    if (!isLive(this)) return;
     if (auto* rival = static_cast<RivalCharacter*>(_currentCharacter)) rival->setDistanceCovered(_savedDistance);
     _cutIn = nullptr;
     _isExist = false;
@@ -289,14 +289,14 @@ int SkilBondAlbumBonus::update(float dt) {
         if (_currentCharacter) _currentCharacter->recoverStamina(float(_bonusTotal));
         const float middle = hz::Director::get().getWinSize().height / 2;
         hz::KeyframePlayer* sparkle = hz::KeyframePlayer::create();
-        hz::Handle<SkilBondAlbumBonus> self(this);
+        const Token& self = token();
         // A sparkle that cannot play ends the presentation at once.
         if (_layer && sparkle->setData("eff_07_02") && sparkle->play("start_1", 1)) {
             sparkle->setPosition(160, middle);
             sparkle->setScale(0.5f);
             sparkle->setEndCallback([self](hz::KeyframePlayer&) {
                 hz::Director::get().performInGameThread([self] {
-                    if (isLive(self.get())) self->_skilMoveType = -1;
+                    if (auto* bonus = live<SkilBondAlbumBonus>(self)) bonus->_skilMoveType = -1;
                 });
             });
             _layer->addChild(sparkle);

@@ -27,7 +27,7 @@ public:
 
 private:
     bool _applied = false;
-    SkilCutIn* _effect = nullptr;
+    hz::Handle<SkilCutIn> _effect;
 };
 
 // 360 passes of protection after a loss was avoided or paid for.

@@ -40,6 +40,7 @@ bool SkilObject::init(Character* racer, hz::Node* layer) {
 }
 
 SkilObject::~SkilObject() {
+    *_token = nullptr;
     for (hz::Handle<hz::Sprite>* meter : {&_timeMeterBack, &_timeMeterFront})
         if (*meter) (*meter)->removeFromParent();
     if (_cutIn) _cutIn->removeFromParent();

@@ -14,6 +14,7 @@
 // state that is not -1.
 #pragma once
 
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -81,6 +82,14 @@ public:
     // The racer's active-skill record, or null.
     SkilParameter* skilRecord() const;
 
+    // What the callbacks of the skill's nodes hold instead of the skill: it
+    // reads null once the skill is gone, and it keeps nothing alive.
+    using Token = std::shared_ptr<SkilObject*>;
+    const Token& token() const { return _token; }
+    // The skill of `token` while it still runs in this race, else null.
+    template <class T>
+    static T* live(const Token& token);
+
 protected:
     // Removes and forgets the cut-in.
     void dropCutIn();
@@ -100,6 +109,7 @@ protected:
     hz::Handle<SkilCutIn> _cutIn;
     float _appliedValue = 1.0f;
     bool _inAction = false;
+    Token _token = std::make_shared<SkilObject*>(this);
 };
 
 class SkilManager : public hz::Layer {
@@ -183,6 +193,13 @@ private:
     int _skilMoveType = -1;
     SkilStatus _status;
 };
+
+template <class T>
+T* SkilObject::live(const Token& token) {
+    SkilManager* skills = SkilManager::peekInstance();
+    SkilObject* skill = token ? *token : nullptr;
+    return skill && skills && skills->getSkils().contains(skill) ? static_cast<T*>(skill) : nullptr;
+}
 
 // The use category of an efficacy type: counts one use in SkilStatus.
 void countSkilUse(SkilManager::SkilStatus& status, int efficacyType);
