@@ -14,7 +14,6 @@
 #include "data/save/Global.h"
 #include "files/FileUtils.h"
 #include "graphics/Sprite.h"
-#include "race/TestRun.h"
 #include "race/course/StageManager.h"
 #include "scenes/home/HomeScene.h"
 #include "ui/MessageWindow.h"
@@ -159,9 +158,9 @@ void GameOver::sendSave() {
     hz::Handle<GameOver> self(this);
     backend->setConnectFinishCallback([self](int) {
         // The race may have been left meanwhile: only a live one goes on.
-        if (TestRun::running() == nullptr || !self->getParent()) return;
+        if (!StageManager::peekInstance() || !self->getParent()) return;
         ZUZAzuvaveManager::getInstance()->reset([self] {
-            if (!TestRun::running()) return;
+            if (!StageManager::peekInstance() || !self->getParent()) return;
             self->_awaitingSave = false;
             self->_continuePaid = false;
             if (self->_continueAction) self->_continueAction();
