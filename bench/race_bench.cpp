@@ -157,13 +157,17 @@ void RaceFrame(benchmark::State& state) {
             state.SkipWithError("the game did not start");
             return;
         }
+        auto shows = [&](const char* text) { return !hz::Director::get().isInTransition() && driver.showsText(text); };
         auto until = [&](const std::function<bool()>& holds, int frames) {
             for (int i = 0; i < frames && !holds(); ++i) driver.frames(1);
             return holds();
         };
-        until([&] { return driver.showsText("Tap Start"); }, 600);
+        until([&] { return shows("Tap Start"); }, 600);
         driver.tap({160, 300});
-        until([&] { return driver.showsText("プレイヤー名を入力してください"); }, 7200);
+        if (!until([&] { return shows("プレイヤー名を入力してください"); }, 7200)) {
+            state.SkipWithError("the name page did not come");
+            return;
+        }
         driver.tap({165, 284});
         driver.execute("type はしる");
         for (hz::Vec2 at : {hz::Vec2{160, 194}, hz::Vec2{228, 39}, hz::Vec2{228, 39}}) {
@@ -171,8 +175,15 @@ void RaceFrame(benchmark::State& state) {
             driver.tap(at);
         }
         driver.frames(60);
-        driver.execute("race 1");
-        until([&] { return raceOf(driver)["setUp"].evaluate_as_boolean(); }, 1200);
+        const std::string started = driver.execute("race 1");
+        if (started.find("\"ok\":true") == std::string::npos) {
+            state.SkipWithError(started.c_str());
+            return;
+        }
+        if (!until([&] { return raceOf(driver)["setUp"].evaluate_as_boolean(); }, 1200)) {
+            state.SkipWithError("the race did not start");
+            return;
+        }
         // Every frame drawn from here: the count-down and about a minute of racing.
         std::vector<double> frames;
         double mostCalls = 0;
@@ -187,6 +198,7 @@ void RaceFrame(benchmark::State& state) {
             mostCalls = std::max(mostCalls, drawCalls(driver));
         }
         driver.setDrawEachFrame(false);
+        state.counters["distance"] = raceOf(driver)["distance"].get<double>();
         std::sort(frames.begin(), frames.end());
         state.counters["p99_ms"] = frames[frames.size() * 99 / 100];
         state.counters["max_ms"] = frames.back();

@@ -155,6 +155,7 @@ private:
     void setLabel(hz::Label* label, const std::string& text);
     void takeNewObjects();
     void blinkCourseLayer();
+    void addStatusLabels(hz::Node& ui);
     RivalCharacter* pickNoticeRival(const DrawSource& draw);
 
     std::map<std::string, int> _textureUses;

@@ -68,8 +68,6 @@ bool StageManager::createStageStatus(hz::Node* ui) {
     piece(*ui, {0, 231, 205, 21}, {0.390244f, 0.5f}, {91, top - 30});
     piece(*ui, {128, 32, 93, 32}, {0.5f, 0.5f}, {28, top - 57});
     piece(*ui, {128, 0, 80, 32}, {0.5f, 0.5f}, {28, top - 340});
-    _distanceLabel = statusLabel(*ui, "  0m", 30, {0, top - 44}, hz::TextHAlignment::Center, true);
-    _distanceLabel->setPositionX(_distanceLabel->getContentSize().width * 0.25f + 51);
     const float g = top - 198.5f;
     const float G = float(int(g));
     piece(*ui, {48, 0, 29, 20}, {0.5f, 1.0f}, {42, g + 125});
@@ -82,7 +80,10 @@ bool StageManager::createStageStatus(hz::Node* ui) {
     piece(*ui, {144, 188, 52, 20}, {0.571429f, 1.0f}, {20, G - 125});
     _speedMeter = SpeedMeter::create();
     ui->addChild(_speedMeter, kSpeedMeterOrder);
-    if (!_course) return false;
+    if (!_course) {
+        addStatusLabels(*ui);
+        return false;
+    }
 
     // The course map: one bar per run of chips of one course type.
     float y = top - 66.5f;
@@ -115,27 +116,36 @@ bool StageManager::createStageStatus(hz::Node* ui) {
     const float roadMax = float(std::max(1u, _course->getStageRoadMax()));
     piece(*ui, kMarker, {0.5f, 0.5f}, {20, top - 66.5f - 270.0f / roadMax * float(_course->getStageMiddleResult())},
           kMiddleMarkOrder);
-    _rankSuffixLabel = statusLabel(*ui, "位", 40, {182, top - 30}, hz::TextHAlignment::Center, true);
-    _rankLabel = statusLabel(*ui, "1", 68, {160, top - 28}, hz::TextHAlignment::Right, true, {1, 0.5f});
-    for (std::size_t i = 0; i < 4; ++i) {
-        const float at = top - 370 - 32 * float(i);
-        _counterLabels[i] = statusLabel(*ui, "  0", 28, {50, at}, hz::TextHAlignment::Center, false);
-        _counterIcons[i] = piece(*ui, {kCounterIconX[i], 0, 64, 64}, {0.5f, 0.5f}, {16, at});
-    }
-    _counterLabels[3]->setVisible(false);
+    for (std::size_t i = 0; i < 4; ++i)
+        _counterIcons[i] = piece(*ui, {kCounterIconX[i], 0, 64, 64}, {0.5f, 0.5f}, {16, top - 370 - 32 * float(i)});
     _counterIcons[3]->setVisible(false);
-    refreshCounters();
     for (auto& sprite : _chainSprites) {
         sprite = createPicture(kRaceSheet2, {0, 0, 0, 0});
         sprite->setScale(0.1875f);
         sprite->setVisible(false);
         ui->addChild(sprite, kStatusOrder);
     }
+    addStatusLabels(*ui);
+    return true;
+}
+
+// The labels come after the pictures of the same drawing order, so that the
+// display draws its sheet and its font in two runs rather than many.
+void StageManager::addStatusLabels(hz::Node& ui) {
+    const float top = visibleTop();
+    _distanceLabel = statusLabel(ui, "  0m", 30, {0, top - 44}, hz::TextHAlignment::Center, true);
+    _distanceLabel->setPositionX(_distanceLabel->getContentSize().width * 0.25f + 51);
+    _rankSuffixLabel = statusLabel(ui, "位", 40, {182, top - 30}, hz::TextHAlignment::Center, true);
+    _rankLabel = statusLabel(ui, "1", 68, {160, top - 28}, hz::TextHAlignment::Right, true, {1, 0.5f});
+    for (std::size_t i = 0; i < 4; ++i)
+        _counterLabels[i] =
+            statusLabel(ui, "  0", 28, {50, top - 370 - 32 * float(i)}, hz::TextHAlignment::Center, false);
+    _counterLabels[3]->setVisible(false);
+    refreshCounters();
     _gameSpeedLabel =
-        statusLabel(*ui, "x1", 68, {5, visibleOrigin().y + 20}, hz::TextHAlignment::Right, true, {0, 0.5f});
+        statusLabel(ui, "x1", 68, {5, visibleOrigin().y + 20}, hz::TextHAlignment::Right, true, {0, 0.5f});
     _gameSpeedLabel->setTextColor({255, 0, 0, 255});
     _gameSpeedLabel->setVisible(false);
-    return true;
 }
 
 void StageManager::blinkCourseLayer() {
