@@ -175,6 +175,7 @@ void StageManager::placeDrops(const DrawSource& draw) {
         return hz::Vec2(x, float(int(float(2 * third) + float(draw() % 1000) * float(third) / 1000.0f)));
     };
     RowTable albums = JsonParse::stageDropAlbumData_jsonParser(readEntry(stageEntry(_course->getrewardTableName())));
+    _dropAlbums = albums;
     if (!albums.empty()) {
         auto kind = _placementKinds.find(kAlbumKind);
         int count = int(float(draw() % 125) * 1.23f) % 4;

@@ -80,6 +80,11 @@ public:
     int getStageImagesLength(const std::function<void(const std::string&)>& report);
     void addStageUseImgNames(const std::string& name);
     void removeStageUseImgNames(const std::string& name);
+    // The tables the course was built from, kept so that nothing is read
+    // from the archive in the middle of a race: the object kinds by kind
+    // number and the course's album drops by row id.
+    const RowTable& getObjectKinds() const { return _placementKinds; }
+    const RowTable& getDropAlbums() const { return _dropAlbums; }
     // Why the last build failed, for the notice (empty after a whole build).
     const std::string& getBuildFault() const { return _buildFault; }
 
@@ -203,4 +208,5 @@ private:
     std::string _buildFault;
     // The object kinds, read once while the course is built.
     RowTable _placementKinds;
+    RowTable _dropAlbums;
 };

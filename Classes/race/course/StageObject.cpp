@@ -285,10 +285,8 @@ void StageItem::collision(Character* lead) {
 
 int StageItem::drawAlbum(const DrawSource& draw) {
     StageManager* stage = StageManager::peekInstance();
-    StageInfo* course = stage ? stage->getStageInfo() : nullptr;
-    if (!course) return 0;
-    RowTable rows = JsonParse::stageDropAlbumData_jsonParser(
-        JsonParse::loadZipJsonFile("json/stages/" + course->getrewardTableName(), JsonParse::kMasterArchive));
+    if (!stage) return 0;
+    const RowTable& rows = stage->getDropAlbums();
     if (rows.empty()) return 0;
     int id = int(draw() % 100) % int(rows.size()) + 1;
     auto row = rows.find(id);
@@ -322,8 +320,8 @@ bool StageBarricade::update(float dt, float step) {
         // The coin the next step waits for; the tutorial moves on whether or
         // not it could be placed.
         StageManager* stage = StageManager::peekInstance();
-        RowTable kinds = JsonParse::stageObjDatas_jsonParser(
-            JsonParse::loadZipJsonFile("json/datas/json_stage_obj_datas.json", JsonParse::kMasterArchive));
+        static const RowTable kNone;
+        const RowTable& kinds = stage ? stage->getObjectKinds() : kNone;
         auto kind = kinds.find(kCoinKind);
         bool placed = false;
         if (stage && stage->getStageInfo() && kind != kinds.end()) {

@@ -84,8 +84,7 @@ bool RivalCharacter::leaderBasePoint(hz::Vec2& base) {
         } else if (_tutorialRival && tutorial->isSelectedTutorial(9) && y >= kTutorialRivalStep9Y) {
             // The obstacle the next step waits for; the tutorial moves on
             // whether or not it could be placed.
-            RowTable kinds = JsonParse::stageObjDatas_jsonParser(
-                JsonParse::loadZipJsonFile("json/datas/json_stage_obj_datas.json", JsonParse::kMasterArchive));
+            const RowTable& kinds = stage->getObjectKinds();
             auto kind = kinds.find(kObstacleKind);
             StageObject* obstacle =
                 kind == kinds.end() ? nullptr : stage->createStageObject(kTutorialObjectPoint, kind->second);

@@ -359,10 +359,9 @@ SkilBarricadeConversion* SkilBarricadeConversion::create(Character* racer, hz::N
 }
 
 void SkilBarricadeConversion::efficacy_action() {
-    RowTable kinds = JsonParse::stageObjDatas_jsonParser(
-        JsonParse::loadZipJsonFile("json/datas/json_stage_obj_datas.json", JsonParse::kMasterArchive));
-    if (kinds.empty()) return;
     StageManager* stage = StageManager::peekInstance();
+    if (!stage || stage->getObjectKinds().empty()) return;
+    const RowTable& kinds = stage->getObjectKinds();
     StageInfo* course = stage ? stage->getStageInfo() : nullptr;
     auto coin = kinds.find(3);
     // Without the coin row nothing is converted, but the skill still shows.
