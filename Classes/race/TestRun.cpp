@@ -176,8 +176,9 @@ bool TestRun::setup() {
     for (int i = 0; i < kWarmUpSteps; ++i) _stageManager->update(0.0f, _stageLayer);
     _stageManager->startAction(_uiLayer);
     addChild(_uiLayer);
+    // The skills' layer sits on the race's own layer, above the status display.
     _skilManager = SkilManager::getInstance();
-    _uiLayer->addChild(_skilManager);
+    addChild(_skilManager);
 
     _finished = false;
     _paused = false;
