@@ -72,7 +72,9 @@ protected:
     void reachHome() {
         ASSERT_TRUE(stepUntil([&] { return shows("Tap Start"); }, 10)) << "the title";
         press(kAnywhere);
-        ASSERT_TRUE(stepUntil([&] { return shows("プレイヤー名を入力してください"); }, 120)) << "the name page";
+        // The download retries a failed archive after a wait of wall time: a
+        // loaded machine may need more game time than a quiet one.
+        ASSERT_TRUE(stepUntil([&] { return shows("プレイヤー名を入力してください"); }, 600, 10)) << "the name page";
         driver->tap({165, 284});
         ASSERT_EQ(driver->execute("type はしる").rfind("{\"ok\":true", 0), 0u);
         press({160, 194});
