@@ -9,7 +9,7 @@
 #include "data/player/UserParameter.h"
 #include "data/save/Global.h"
 #include "graphics/Sprite.h"
-#include "race/Character.h"
+#include "race/racers/Character.h"
 #include "ui/AudioManager.h"
 #include "ui/NumberSprite.h"
 #include "ui/ScreenParts.h"

@@ -14,7 +14,7 @@
 #include "graphics/Sprite.h"
 #include "graphics/TextureCache.h"
 #include "input/MenuItem.h"
-#include "race/Character.h"
+#include "race/racers/Character.h"
 #include "scenes/rewards/MissionScene.h"
 #include "ui/BondAlbumBonus.h"
 #include "ui/CountDown.h"

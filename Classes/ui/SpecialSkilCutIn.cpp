@@ -4,7 +4,7 @@
 
 #include "data/master/CharacterParameter.h"
 #include "graphics/Sprite.h"
-#include "race/Character.h"
+#include "race/racers/Character.h"
 #include "scene/Director.h"
 #include "ui/BondAlbumBonus.h"
 #include "ui/ScreenParts.h"

@@ -13,6 +13,7 @@
 #include "data/backend/ZUZAzuvaveManager.h"
 #include "data/save/Global.h"
 #include "files/KeyValueStore.h"
+#include "race/TestRun.h"
 #include "scene/Director.h"
 #include "scenes/tutorial/TutorialManager.h"
 
@@ -45,14 +46,14 @@ TEST_F(FirstRunJourney, NewPlayerGivesANameAcceptsBothTextsAndIsWelcomedHome) {
     // No account and no tutorial progress are kept before the tutorial's gacha.
     EXPECT_FALSE(hz::KeyValueStore::get().getBoolForKey(TutorialManager::kTutorialStartFlag));
 
-    // The welcome and the second window give way to the home screen.
+    // The welcome and the second window lead into the tutorial's race.
     press(kWindow);
     EXPECT_TRUE(shows("全国制覇"));
     press(kWindow);
     EXPECT_FALSE(driver->showsText("全国制覇"));
-    EXPECT_TRUE(driver->showsText("Lv.1"));
-    const std::string stats = driver->statsJson();
-    EXPECT_NE(stats.find("HZ_Menu_M1"), std::string::npos) << stats;
+    ASSERT_TRUE(stepUntil([&] { return shows("レースの流れ"); }, 30)) << "the tutorial race's first window";
+    EXPECT_NE(TestRun::running(), nullptr);
+    EXPECT_TRUE(tutorial->isSelectedTutorial(2));
 }
 
 // What the tutorial's account step keeps, written here: the save and an

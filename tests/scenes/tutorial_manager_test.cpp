@@ -11,6 +11,8 @@
 #include "data/save/Global.h"
 #include "graphics/Sprite.h"
 #include "input/Menu.h"
+#include "race/course/StageManager.h"
+#include "race/racers/CharacterManager.h"
 #include "scene/Director.h"
 #include "scenes/tutorial/TutorialManager.h"
 #include "support/EngineFixture.h"
@@ -54,7 +56,8 @@ protected:
         return window;
     }
 
-    hz::Scene* scene = nullptr;
+    // Held: the tutorial's race step replaces the running scene.
+    hz::Handle<hz::Scene> scene;
     hz::Handle<TutorialManager> tutorial;
 };
 
@@ -124,26 +127,47 @@ TEST_F(TutorialManagerTest, WaitingStepsCountOnlyWhileTheirStepIsShown) {
     }
 }
 
-TEST_F(TutorialManagerTest, SkillAndChainReportsCloseTheStripOnlyOnTheirExactCount) {
+TEST_F(TutorialManagerTest, SkillAndChainReportsCloseTheStripAndLetTheRaceRunOnlyOnTheirExactCount) {
     goToStep(14);
+    StageManager* stage = StageManager::getInstance();
+    stage->setIsInterval(true);
     NoticeWindow* strip = openStrip();
     tutorial->addChainValue(4);  // another step's report
     EXPECT_EQ(tutorial->getInstructionWindow(), strip);
+    EXPECT_TRUE(stage->isInterval());
     tutorial->addSkilValue(1);
     EXPECT_EQ(tutorial->getInstructionWindow(), nullptr);
     EXPECT_EQ(tutorial->getSkilValue(), 1);
+    EXPECT_FALSE(stage->isInterval()) << "the first skill lets the race run";
     EXPECT_TRUE(tutorial->isSelectedTutorial(14)) << "the race moves the tutorial on";
 
     while (tutorial->getMainTutorialStep() < 20) tutorial->nextMainScene();
+    stage->setIsInterval(true);
     strip = openStrip();
     for (int level : {1, 2, 3}) {
         tutorial->addChainValue(level);
         EXPECT_EQ(tutorial->getInstructionWindow(), strip) << level;
+        EXPECT_TRUE(stage->isInterval()) << level;
     }
     tutorial->addChainValue(4);
     EXPECT_EQ(tutorial->getChainValue(), 4);
+    EXPECT_FALSE(stage->isInterval()) << "the top of the chain lets the race run to the goal";
     EXPECT_EQ(tutorial->getInstructionWindow(), nullptr);
     EXPECT_EQ(tutorial->getChildrenCount(), 0u) << "the closing strip goes at once";
+    StageManager::releaseInstance();
+}
+
+TEST_F(TutorialManagerTest, AWindowPutsDownAFacePickedUpInTheRace) {
+    CharacterManager* team = CharacterManager::getInstance();
+    hz::Layer* layer = hz::Layer::create();
+    scene->addChild(layer);
+    team->setDrawLayer(layer);
+    team->setFrontDrawLayer(layer);
+    team->setPlayerTeamLayer();
+    team->getSelectedFace()->setVisible(true);
+    tutorial->createDefaultWindow();
+    EXPECT_FALSE(team->getSelectedFace()->isVisible());
+    CharacterManager::releaseInstance();
 }
 
 TEST_F(TutorialManagerTest, TapClosesTheWindowAndRunsItsContinuationOnce) {

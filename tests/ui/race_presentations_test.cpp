@@ -12,7 +12,7 @@
 #include "data/player/UserParameter.h"
 #include "data/save/Global.h"
 #include "graphics/Sprite.h"
-#include "race/Character.h"
+#include "race/racers/Character.h"
 #include "support/EngineFixture.h"
 #include "ui/BondAlbumBonus.h"
 #include "ui/SpecialSkilCutIn.h"

@@ -14,13 +14,21 @@
 #include "core/Log.h"
 #include "core/MissingAssets.h"
 #include "core/Object.h"
+#include "data/master/CharacterParameter.h"
+#include "data/master/StageInfo.h"
 #include "graphics/GLView.h"
 #include "graphics/Renderer.h"
 #include "graphics/Texture.h"
 #include "input/MenuItem.h"
+#include "race/TestRun.h"
+#include "race/course/StageManager.h"
+#include "race/racers/Character.h"
+#include "race/racers/CharacterManager.h"
+#include "race/skills/SkilManager.h"
 #include "scene/Director.h"
 #include "scene/Node.h"
 #include "scene/Scene.h"
+#include "scenes/tutorial/TutorialManager.h"
 #include "ui/AppDelegate.h"
 #include "ui/ToolkitGallery.h"
 #include "widgets/TextInput.h"
@@ -177,6 +185,8 @@ std::string Driver::treeJson() {
     return answer({{"nodes", picojson::value(nodes)}});
 }
 
+picojson::value raceJson();
+
 std::string Driver::statsJson() {
     picojson::array missing;
     for (auto& path : hz::MissingAssets::list()) missing.emplace_back(path);
@@ -188,7 +198,49 @@ std::string Driver::statsJson() {
                    {"liveObjects", number(double(hz::Object::liveCount()))},
                    {"textureBytes", number(double(hz::Texture::liveBytes()))},
                    {"music", music.empty() ? picojson::value() : picojson::value(music)},
-                   {"missingAssets", picojson::value(missing)}});
+                   {"missingAssets", picojson::value(missing)},
+                   {"race", raceJson()}});
+}
+
+// The race while one runs: null otherwise.
+picojson::value raceJson() {
+    TestRun* race = TestRun::running();
+    StageManager* stage = StageManager::peekInstance();
+    CharacterManager* team = CharacterManager::peekInstance();
+    if (!race || !stage || !team) return picojson::value();
+    picojson::object out;
+    StageInfo* course = stage->getStageInfo();
+    out.emplace("course", course ? number(double(course->getStageIndex())) : picojson::value());
+    out.emplace("setUp", picojson::value(race->isSetUp()));
+    out.emplace("passes", number(double(team->getFrame())));
+    out.emplace("distance", number(double(stage->getDistance())));
+    out.emplace("roadLength", course ? number(double(course->getStageRoadMax())) : picojson::value());
+    out.emplace("rank", number(double(stage->getCurrentRank())));
+    out.emplace("speed", number(double(stage->getStageSpeed().speed)));
+    Character* lead = team->getPlayer();
+    CharacterParameter* leadCard = lead ? lead->getChParam() : nullptr;
+    out.emplace("leadCard", leadCard ? number(double(leadCard->getCh_ID())) : picojson::value());
+    picojson::array stamina;
+    for (const hz::Handle<Character>& racer : team->getCharacters()) {
+        if (racer->getTeamNo() != -1) continue;
+        picojson::object one;
+        CharacterParameter* card = racer->getChParam();
+        one.emplace("card", card ? number(double(card->getCh_ID())) : picojson::value());
+        one.emplace("place", number(double(racer->getTeamPositionNo())));
+        one.emplace("stamina", number(double(int(racer->stamina()))));
+        one.emplace("skillReady", picojson::value(racer->getSkil() && racer->getSkil()->isActivation()));
+        one.emplace("suits", card ? number(double(card->getSuitableNo())) : picojson::value());
+        stamina.emplace_back(std::move(one));
+    }
+    out.emplace("team", picojson::value(stamina));
+    out.emplace("gameSpeed", number(double(race->getGameSpeed())));
+    out.emplace("chain", number(double(stage->getRunChainStatus().count)));
+    out.emplace("courseType", number(double(stage->getStageCourseType())));
+    out.emplace("goalArea", picojson::value(stage->isGoalArea()));
+    out.emplace("goal", picojson::value(race->isGoalReached()));
+    out.emplace("gameOver", picojson::value(race->isFinished()));
+    out.emplace("gameOvers", number(double(race->getGameOverCount())));
+    return picojson::value(out);
 }
 
 bool Driver::showsText(const std::string& text) {
@@ -280,6 +332,22 @@ std::string Driver::execute(const std::string& line) {
         hz::Director::get().replaceScene(scene);
         frames(1);
         return answer({{"piece", picojson::value(name)}, {"frame", number(double(frameCount()))}});
+    }
+    if (command == "race") {
+        long course = 0;
+        if (!(in >> course) || course < 0) return failure("race expects a course number");
+        // A course raced from here is raced as by a player past the main
+        // tutorial: the tutorial's windows and cover go, and so does its race mode.
+        TutorialManager* tutorial = TutorialManager::getInstance();
+        if (tutorial->getIsMainTutorial()) {
+            tutorial->setIsMainTutorial(false);
+            tutorial->removeEverything();
+            tutorial->modal_remove();
+            tutorial->leaveScreen();
+        }
+        std::string why = TestRun::startCourse(int(course));
+        if (!why.empty()) return failure(why);
+        return answer({{"course", number(double(course))}});
     }
     if (command == "tree") return treeJson();
     if (command == "stats") return statsJson();

@@ -35,6 +35,8 @@ public:
     const std::string& error() const { return _error; }
 
     void frames(int count);
+    // Draws and shows every frame from now on, or only for shots.
+    void setDrawEachFrame(bool drawn) { _options.drawEachFrame = drawn; }
     // The wall time of the last frame's step (and drawing, when every frame
     // is drawn), without the wait for background work that follows it.
     double lastFrameSeconds() const { return _lastFrameSeconds; }

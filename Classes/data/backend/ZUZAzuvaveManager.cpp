@@ -449,6 +449,11 @@ void ZUZAzuvaveManager::resetThen(std::function<void()> followUp) {
 
 void ZUZAzuvaveManager::close() {
     endRequestState();
+    if (_errorWindow) {
+        _errorWindow->setWinCloseFinishCallback(nullptr);
+        _errorWindow->removeFromParent();
+        _errorWindow = nullptr;
+    }
     if (_messageWindow) {
         _messageWindow->setWinCloseFinishCallback(nullptr);
         _messageWindow->removeFromParent();

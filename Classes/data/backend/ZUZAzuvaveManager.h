@@ -152,7 +152,8 @@ public:
     // The same, but with no busy window up (no request was sent) `followUp`
     // runs at once: for the end of a chain that may have sent nothing.
     void resetThen(std::function<void()> followUp);
-    // The same end at once, with no animation and nothing called back.
+    // The same end at once, with no animation and nothing called back; an
+    // open error window goes too, without its retry.
     void close();
 
     void createMessageWindow(const std::string& text, bool withCloseButton, std::function<void()> callback);

@@ -6,9 +6,15 @@
 #include "animation/Actions.h"
 #include "animation/Eases.h"
 #include "core/Log.h"
+#include "data/master/CharacterParameter.h"
 #include "data/master/JsonParse.h"
+#include "data/master/StageInfo.h"
 #include "graphics/Sprite.h"
 #include "input/TouchDispatcher.h"
+#include "race/course/StageManager.h"
+#include "race/racers/CharacterManager.h"
+#include "race/racers/RacerSprites.h"
+#include "race/racers/RivalCharacter.h"
 #include "scene/Director.h"
 #include "ui/AudioManager.h"
 #include "ui/NoticeWindow.h"
@@ -49,6 +55,7 @@ constexpr int kSkilGoal = 1;
 constexpr int kChainGoal = 4;
 
 constexpr int kTutorialRivalCard = 119;
+constexpr hz::Vec2 kTutorialRivalPoint{70, -90};
 constexpr const char* kCharacterMaster = "json/datas/json_character_datas.json";
 
 void playTapSound() { AudioManager::getInstance()->playSE("hiba_02", false, 1.0f, 0.0f, 1.0f); }
@@ -127,7 +134,7 @@ void TutorialManager::addSkilValue(int count) {
     setSkilValue(getSkilValue() + count);
     if (getSkilValue() != kSkilGoal) return;
     closeSubWindow();
-    // TODO(race): release the course's hold, StageManager::setIsInterval(false).
+    if (StageManager* stage = StageManager::peekInstance()) stage->setIsInterval(false);
 }
 
 void TutorialManager::addChainValue(int level) {
@@ -136,19 +143,38 @@ void TutorialManager::addChainValue(int level) {
     if (level != kChainGoal) return;
     closeSubWindow();
     removeEverything();
-    // TODO(race): release the course's hold, StageManager::setIsInterval(false).
+    if (StageManager* stage = StageManager::peekInstance()) stage->setIsInterval(false);
 }
 
 bool TutorialManager::bringInTutorialRival() {
     RowTable cards =
         JsonParse::character_jsonParser(JsonParse::loadZipJsonFile(kCharacterMaster, JsonParse::kMasterArchive));
-    if (cards.find(kTutorialRivalCard) == cards.end()) {
+    auto row = cards.find(kTutorialRivalCard);
+    CharacterParameter* card = row == cards.end() ? nullptr : CharacterParameter::parseMapData(row->second);
+    StageManager* stage = StageManager::peekInstance();
+    _awaitedPlaced = false;
+    if (!card) {
         hz::log("tutorial", "card {} is missing: the tutorial race goes on without its rival", kTutorialRivalCard);
         return false;
     }
-    // TODO(race): when a course runs, make card 119 a RivalCharacter at
-    // (70, -90) and add it to the course and to the CharacterManager.
-    return false;
+    if (!stage || !stage->getStageInfo()) return false;
+    hz::Handle<RivalCharacter> rival;
+    RivalCharacter* made = RivalCharacter::createWithParameter(card, 0, 0, 0, 0, 0, 0.0f);
+    if (!made) return false;
+    rival = made;
+    made->release();
+    rival->setTutorialRival(true);
+    stage->getStageInfo()->addStageRivalCharacter(rival);
+    if (CharacterSprite* body = rival->createChSprite()) {
+        body->setPosition(kTutorialRivalPoint);
+        rival->setChMBasePosition(kTutorialRivalPoint);
+        rival->createChShadowSprite();
+        rival->updateTeamPosition(true);
+        CharacterManager::getInstance()->addCharacter(rival);
+        _awaitedPlaced = true;
+    }
+    // Without a sprite the rival never comes up: the next step moves on by itself.
+    return true;
 }
 
 void TutorialManager::action_pause() {
@@ -162,7 +188,8 @@ void TutorialManager::action_resume() {
 // ---- windows ----------------------------------------------------------------
 
 NoticeWindow* TutorialManager::createDefaultWindow() {
-    // TODO(race): drop the race's face selection, CharacterManager::removeSelectFace().
+    // A face picked up in the race is put down under the window.
+    if (CharacterManager* team = CharacterManager::peekInstance()) team->removeSelectFace();
     NoticeWindow* window = NoticeWindow::createWithSystemWindow(kWindowSize, nullptr, nullptr, false, kSwitchSeconds);
     if (!window) return nullptr;
     // A window left open by a caller would stand for good: it goes first.

@@ -98,6 +98,11 @@ public:
     // Step 20: the chain-combo level; level 4 lets the race run to the goal.
     void addChainValue(int level);
 
+    // The race tells whether what the next step waits for (the tutorial
+    // rival, the obstacle, the coin) could be placed.
+    void setAwaitedPlaced(bool placed) { _awaitedPlaced = placed; }
+    bool getAwaitedPlaced() const { return _awaitedPlaced; }
+
     // Run the race's pause or resume, when the race has set one.
     void action_pause();
     void action_resume();
@@ -246,6 +251,30 @@ private:
     // The steps built so far; the step table names them in order.
     void actionMS_impulse_1();
     void actionMS_impulse_2();
+    void actionMS_operation_1();
+    void actionMS_operation_2();
+    void actionMS_operation_3();
+    void actionMS_rotation_1();
+    void actionMS_rotation_2();
+    void actionMS_rotation_3();
+    void actionMS_rotation_4();
+    void actionMS_rival_1();
+    void actionMS_barricade_1();
+    void actionMS_stage_item_1();
+    void actionMS_skil_1();
+    void actionMS_skil_2();
+    void actionMS_skil_3();
+    void actionMS_cource_1();
+    void actionMS_cource_2();
+    void actionMS_cource_3();
+    void actionMS_chain_combo_1();
+    void actionMS_chain_combo_2();
+    void actionMS_chain_combo_3();
+    void showWaitingWindow(int step, int picture);
+    // Step 13: fills a skill gauge so that step 14 can be done.
+    void fillTutorialSkill();
+    // Step 20: the party can raise the chain to its top on this ground.
+    bool canChainToTheTop() const;
 
     // A window step: the window of `step` with `picture`, which runs `then`
     // when tapped away.
@@ -265,6 +294,7 @@ private:
     bool bringInTutorialRival();
 
     int _mainTutorialStep = -1;
+    bool _awaitedPlaced = true;
     int _subTutorialPage = -1;
     int _subTutorialKind = -1;
     hz::Handle<NoticeWindow> _tutorialWindow;

@@ -1,0 +1,415 @@
+#include "race/TestRun.h"
+
+#include <utility>
+
+#include "animation/ActionGroups.h"
+#include "animation/Actions.h"
+#include "animation/AnimationCache.h"
+#include "animation/KeyframeLibrary.h"
+#include "core/Log.h"
+#include "data/backend/ZUZAzuvaveManager.h"
+#include "data/master/JsonParse.h"
+#include "data/master/StageInfo.h"
+#include "data/player/UserParameter.h"
+#include "data/player/UserStageInfo.h"
+#include "data/save/Global.h"
+#include "files/FileUtils.h"
+#include "graphics/Sprite.h"
+#include "graphics/SpriteFrame.h"
+#include "graphics/TextureCache.h"
+#include "input/Menu.h"
+#include "input/MenuItem.h"
+#include "input/TouchDispatcher.h"
+#include "race/course/ReactionManager.h"
+#include "race/course/StageManager.h"
+#include "race/racers/CharacterManager.h"
+#include "race/skills/SkilManager.h"
+#include "race/windows/AcquisitionWindow.h"
+#include "race/windows/GameOver.h"
+#include "race/windows/Pause.h"
+#include "scenes/home/HomeScene.h"
+#include "scenes/startup/LoadingScene.h"
+#include "scenes/tutorial/TutorialManager.h"
+#include "text/FontAtlas.h"
+#include "ui/AudioManager.h"
+#include "ui/NoticeWindow.h"
+#include "ui/ScreenParts.h"
+#include "ui/Skin.h"
+
+namespace {
+
+constexpr const char* kBackdrop = "hz_sys_10.png";
+constexpr hz::Rect kBackdropCut{0, 0, 640, 960};
+constexpr float kStartDelay = 2.0f;
+constexpr int kWarmUpSteps = 240;
+constexpr hz::Rect kPauseButton{0, 266, 75, 79};
+constexpr hz::Color3B kGrey{128, 128, 128};
+constexpr int kUIOrder = 800000;
+constexpr const char* kRaceSounds[] = {"hiba_03", "hiba_02", "hiba_06", "hiba_04",
+                                       "hiba_05", "hiba_01", "hiba_07", "hiba_08"};
+constexpr const char* kRaceImages[] = {"system/win_sta_01.png",  "eff/eff_01.png",         "system/obj_race_01.png",
+                                       "system/obj_race_02.png", "album/album_00_001.png", "album/album_01_001.png"};
+
+TestRun* gRunning = nullptr;
+TestRun::GoalResultMaker& goalResultMaker() {
+    static TestRun::GoalResultMaker maker;
+    return maker;
+}
+
+void playSE(const char* name) { AudioManager::getInstance()->playSE(name, false, 1.0f, 0.0f, 1.0f); }
+
+// What a race leaves in the caches goes when it does.
+void purgeCaches() {
+    hz::KeyframeLibrary::get().removeAllData();
+    hz::AnimationCache::get().removeUnusedAnimations();
+    hz::FontCache::purge();
+    hz::SpriteFrameCache::get().removeUnusedSpriteFrames();
+    hz::TextureCache::get().removeUnusedTextures();
+    hz::FileUtils::get().purgeCachedEntries();
+}
+
+}  // namespace
+
+void TestRun::setGoalResultMaker(GoalResultMaker maker) { goalResultMaker() = std::move(maker); }
+
+TestRun* TestRun::running() { return gRunning; }
+
+TestRun* TestRun::create() { return hz::create<TestRun>(); }
+
+hz::Scene* TestRun::createScene() {
+    hz::Scene* scene = hz::Scene::create();
+    if (TestRun* race = create()) scene->addChild(race);
+    return scene;
+}
+
+bool TestRun::init() {
+    if (!Layer::init()) return false;
+    gRunning = this;
+    hz::Sprite* backdrop = hz::Sprite::create(kBackdrop, kBackdropCut);
+    backdrop->setScale(0.5f, 0.5916667f);
+    backdrop->setPosition(160, hz::Director::get().getWinSize().height / 2);
+    addChild(backdrop);
+
+    _characterManager = CharacterManager::getInstance();
+    bool team = _characterManager->testCreateTeam();
+    _stageManager = StageManager::getInstance();
+    _courseBuilt = _stageManager->testCreateStage();
+    _reactionManager = ReactionManager::getInstance();
+    SkilManager::getInstance();
+    for (const char* sound : kRaceSounds) AudioManager::getInstance()->preloadSE(sound);
+    if (!team || !_courseBuilt) {
+        hz::log("race", "the race cannot start: {}", team ? _stageManager->getBuildFault() : "no racer in the party");
+        runAction(hz::CallFunc::create([this] { refuseCourse(); }));
+        return true;
+    }
+    runAction(
+        hz::Sequence::create({hz::DelayTime::create(kStartDelay), hz::CallFunc::create([this] { startLoading(); })}));
+    return true;
+}
+
+void TestRun::refuseCourse() {
+    // Nothing of the race is kept: the course is not raced and the player goes home.
+    NoticeWindow* notice = NoticeWindow::createWithSystemWindow({240, 240}, nullptr, nullptr, true, 0.1f);
+    notice->setText({0, 30}, "コースを読み込めませんでした。\nホームに戻ります。", 24, {0, 0, 0, 255},
+                    {255, 255, 255, 255}, hz::TextHAlignment::Center);
+    notice->setMenuSprite({0, -60}, {120, 56}, loadImage(skin::kRaceWindows), skin::kOkButton, [notice](hz::Node*) {
+        playYesSound();
+        notice->windowClose();
+        hz::Director::get().performInGameThread(
+            [] { hz::Director::get().replaceScene(HomeScene::createScene(), hz::Transition::fade(0.5f)); });
+    });
+    addChild(notice, kNoticeOrder);
+    notice->windowOpen();
+}
+
+void TestRun::startLoading() {
+    _imageList.assign(std::begin(kRaceImages), std::end(kRaceImages));
+    auto add = [this](const std::string& path) { _imageList.push_back(path); };
+    _characterManager->getStageImagesLength(add);
+    _stageManager->getStageImagesLength(add);
+    for (const char* sheet : {skin::kSkin1, skin::kSkin2, "hz_sys_07.png"}) hz::TextureCache::get().addImage(sheet);
+    hz::Director::get().performInGameThread([this] {
+        if (gRunning != this) return;
+        LoadingScene* loading = LoadingScene::create();
+        if (loading && loading->start_global_imageLoad(_imageList, [this] {
+                if (gRunning == this) setup();
+            }))
+            hz::Director::get().pushScene(loading);
+        else
+            setup();
+    });
+}
+
+bool TestRun::setup() {
+    if (_setUp) return true;
+    _setUp = true;
+    AudioManager::getInstance()->stopBGM();
+    AudioManager::getInstance()->playBGM("BGM02", true);
+    _imageList.clear();
+    for (const char* effect : {"eff_14_01", "eff_15_01"}) hz::KeyframeLibrary::get().addData(effect);
+
+    _touchListener = hz::TouchListener::create();
+    _touchListener->onTouchBegan = [this](hz::Touch* touch) { return onTouchBegan(touch); };
+    _touchListener->onTouchMoved = [this](hz::Touch* touch) { onTouchMoved(touch); };
+    _touchListener->onTouchEnded = [this](hz::Touch* touch) { onTouchEnded(touch); };
+    _touchListener->onTouchCancelled = [](hz::Touch*) {};
+    hz::Director::get().getTouchDispatcher().addListenerWithSceneGraphPriority(_touchListener, this);
+
+    _stageLayer = hz::Layer::create();
+    _stageManager->createStage(_stageLayer);
+    _stageManager->resetStageChip();
+    _characterManager->setDrawLayer(_stageLayer);
+    _uiLayer = hz::Layer::create();
+    _characterManager->setFrontDrawLayer(_uiLayer);
+    _stageManager->setFrontLayer(_uiLayer);
+    _characterManager->setPlayerTeamLayer();
+    _stageManager->createStageChLayer();
+    addChild(_stageLayer);
+
+    _overlay = hz::Layer::create();
+    addChild(_overlay, kOverlayOrder);
+    addDimLayer(*_overlay, kOverlayOrder)->setTag(kOverlayDimTag);
+    _overlay->setVisible(false);
+    buildPauseButton();
+    _stageManager->createStageStatus(_uiLayer);
+    _uiLayer->addChild(_reactionManager);
+    for (int i = 0; i < kWarmUpSteps; ++i) _stageManager->update(0.0f, _stageLayer);
+    _stageManager->startAction(_uiLayer);
+    addChild(_uiLayer);
+    // The skills' layer sits on the race's own layer, above the status display.
+    _skilManager = SkilManager::getInstance();
+    addChild(_skilManager);
+
+    _finished = false;
+    _paused = false;
+    _pauseWindow = nullptr;
+    _gameOverWindow = nullptr;
+    _acquisitionWindow = nullptr;
+    _result = nullptr;
+    scheduleUpdate();
+
+    ZUZAzuvaveManager* backend = ZUZAzuvaveManager::getInstance();
+    backend->removeFromParentAndCleanup(false);
+    addChild(backend, 1100000);
+    TutorialManager* tutorial = TutorialManager::getInstance();
+    tutorial->adoptBy(*this);
+    tutorial->setGamePauseAction([this] { tutorialPause(); });
+    tutorial->setGameResumeAction([this] { tutorialResume(); });
+    if (tutorial->getIsMainTutorial()) {
+        _pauseButton->getNormalImage()->setColor(kGrey);
+        _pauseMenu->setEnabled(false);
+    }
+    return true;
+}
+
+void TestRun::buildPauseButton() {
+    hz::Texture* sheet = loadImage("system/win_sta_01.png");
+    hz::Sprite* normal = hz::Sprite::createWithTexture(sheet, kPauseButton);
+    hz::Sprite* pressed = hz::Sprite::createWithTexture(sheet, kPauseButton);
+    pressed->setColor(kGrey);
+    _pauseButton = hz::MenuItemSprite::create(normal, pressed, [this](hz::Node*) {
+        if (_finished || (_stageManager && _stageManager->isGoal())) return;
+        setPause();
+    });
+    _pauseButton->setScale(0.6f);
+    _pauseMenu = hz::Menu::create({_pauseButton.get()});
+    _pauseMenu->setPosition(0, 0);
+    _pauseButton->setPosition(28, visibleOrigin().y + visibleSize().height - 30);
+    _uiLayer->addChild(_pauseMenu, kUIOrder);
+}
+
+TestRun::~TestRun() {
+    if (gRunning == this) gRunning = nullptr;
+    AudioManager::getInstance()->stopBGM();
+    AudioManager::getInstance()->playBGM("HZ_Menu_M1", true);
+    ZUZAzuvaveManager* backend = ZUZAzuvaveManager::getInstance();
+    if (backend->getParent() == this) removeChild(backend, false);
+    // Nothing that outlives the race may call back into it.
+    backend->setConnectFinishCallback(nullptr);
+    TutorialManager* tutorial = TutorialManager::getInstance();
+    tutorial->setGamePauseAction(nullptr);
+    tutorial->setGameResumeAction(nullptr);
+    if (tutorial->getParent() == this) tutorial->leaveScreen();
+    if (_touchListener) hz::Director::get().getTouchDispatcher().removeListener(_touchListener);
+    unscheduleUpdate();
+    removeAllChildren();
+    StageManager::releaseInstance();
+    CharacterManager::releaseInstance();
+    SkilManager::releaseInstance();
+    ReactionManager::releaseInstance();
+    _stageManager = nullptr;
+    _characterManager = nullptr;
+    _skilManager = nullptr;
+    _reactionManager = nullptr;
+    hz::Director::get().performInGameThread(purgeCaches);
+}
+
+bool TestRun::isGoalReached() const { return _stageManager && _stageManager->isGoal(); }
+
+// ---- the frame --------------------------------------------------------------------------
+
+void TestRun::update(float dt) {
+    if (_paused || _finished) return;
+    for (int pass = 0; pass < _gameSpeed; ++pass) {
+        if (_result) _result->update(dt);
+        if (_skilManager) {
+            _skilManager->update(dt);
+            if (_skilManager->getSkilMoveType() == 0) return;
+        }
+        _characterManager->update(dt);
+        if (!_finished && _characterManager->isGameOver()) {
+            _finished = true;
+            ++_gameOverCount;
+            _overlay->setVisible(true);
+            openGameOverWindow();
+        }
+        if (_reactionManager) _reactionManager->update(dt);
+        _stageManager->update(dt, _stageLayer);
+        if (_stageManager->isGoal() && !_result && _uiLayer && goalResultMaker()) {
+            _result = goalResultMaker()(*this);
+            if (_result) _uiLayer->addChild(_result);
+        }
+    }
+}
+
+bool TestRun::onTouchBegan(hz::Touch* touch) {
+    if (_paused || _finished) return false;
+    _characterManager->onTouchBegan(touch);
+    Global::getInstance()->setTouchBeganPos(touch->getLocation());
+    Global::getInstance()->setTouchPos(touch->getLocation());
+    if (_stageManager->isGoalArea() && !_stageManager->isGoal()) {
+        _gameSpeed = _gameSpeed % 3 + 1;
+        _stageManager->changeGameSpeed(_gameSpeed);
+        playSE("hiba_02");
+    }
+    return true;
+}
+
+void TestRun::onTouchMoved(hz::Touch* touch) {
+    if (_paused || _finished) return;
+    _characterManager->onTouchMoved(touch);
+    Global::getInstance()->setTouchPos(touch->getLocation());
+}
+
+void TestRun::onTouchEnded(hz::Touch* touch) {
+    if (_paused || _finished) return;
+    _characterManager->onTouchEnded(touch);
+    Global::getInstance()->setTouchPos(touch->getLocation());
+}
+
+// ---- pause, game over and continue -------------------------------------------------------------
+
+void TestRun::pauseUIChildren(bool pause) {
+    if (!_uiLayer) return;
+    for (const hz::Handle<hz::Node>& child : _uiLayer->getChildren())
+        for (const hz::Handle<hz::Node>& grandchild : child->getChildren())
+            pause ? grandchild->pause() : grandchild->resume();
+}
+
+void TestRun::pause() { setPause(); }
+
+void TestRun::setPause() {
+    if (_paused || !_characterManager) return;
+    _paused = true;
+    _overlay->setVisible(true);
+    playSE("hiba_02");
+    _characterManager->onPause();
+    if (_skilManager) _skilManager->onPause();
+    _stageManager->onPause();
+    pauseUIChildren(true);
+    openPauseWindow();
+}
+
+void TestRun::openPauseWindow() {
+    if (!_pauseWindow) {
+        _pauseWindow = Pause::create([this] {
+            playYesSound();
+            _characterManager->onResume();
+            if (_skilManager) _skilManager->onResume();
+            _stageManager->onResume();
+            pauseUIChildren(false);
+            _paused = false;
+            _overlay->setVisible(false);
+            _pauseWindow->setVisible(false);
+            if (_acquisitionWindow) _acquisitionWindow->setVisible(false);
+        });
+        _overlay->addChild(_pauseWindow, kWindowOrder);
+    }
+    _pauseWindow->setVisible(true);
+    openAcquisitionWindow();
+}
+
+void TestRun::openAcquisitionWindow() {
+    if (!_stageManager) return;
+    STAGE_GAIN_ITEM_STATUS gains = _stageManager->getGainItems();
+    if (!_acquisitionWindow) {
+        _acquisitionWindow = AcquisitionWindow::create(gains);
+        _overlay->addChild(_acquisitionWindow, kWindowOrder);
+    }
+    _acquisitionWindow->setStatus(gains);
+    _acquisitionWindow->setVisible(true);
+    _acquisitionWindow->openAnimation();
+}
+
+void TestRun::openGameOverWindow() {
+    if (!_gameOverWindow) {
+        playSE("hiba_24");
+        _gameOverWindow = GameOver::create([this] { continueRace(); });
+        _overlay->addChild(_gameOverWindow, GameOver::kDrawOrder);
+    }
+    _gameOverWindow->setVisible(true);
+    _gameOverWindow->startAnimation([this] {
+        _gameOverWindow->openContinueWindow();
+        openAcquisitionWindow();
+    });
+}
+
+void TestRun::continueRace() {
+    _characterManager->restart();
+    _skilManager->playSkil_recoveryGameOver(nullptr);
+    _finished = false;
+    _gameOverWindow->setVisible(false);
+    if (_acquisitionWindow) _acquisitionWindow->setVisible(false);
+    _overlay->setVisible(false);
+}
+
+void TestRun::tutorialPause() {
+    _paused = true;
+    _characterManager->onPause();
+    if (_skilManager) _skilManager->onPause();
+    _stageManager->onPause();
+    pauseUIChildren(true);
+}
+
+void TestRun::tutorialResume() {
+    _paused = false;
+    _characterManager->onResume();
+    if (_skilManager) _skilManager->onResume();
+    _stageManager->onResume();
+    pauseUIChildren(false);
+}
+
+std::string TestRun::startCourse(int courseIndex) {
+    RowTable courses = JsonParse::stageData_jsonParser(
+        JsonParse::loadZipJsonFile("json/datas/json_stage_datas.json", JsonParse::kMasterArchive));
+    if (courses.empty()) return "the master data has not been downloaded yet";
+    auto row = courses.find(courseIndex);
+    StageInfo* course = row == courses.end() ? nullptr : StageInfo::parseMapData(row->second);
+    if (!course) return "the course table has no course " + std::to_string(courseIndex);
+    Global* global = Global::getInstance();
+    UserParameter* user = global->getUserParam();
+    if (user->getPartyUserCharacters().empty()) global->loadUserData();
+    if (user->getPartyUserCharacters().empty()) return "the player has no party";
+    UserStageInfo* progress = user->searchUserStageInfo(courseIndex);
+    if (!progress) {
+        progress = UserStageInfo::create();
+        progress->setStageIndex(courseIndex);
+    }
+    progress->setStageInfo(course);
+    Stage_Bring_Sth_Item* handOver = global->getStageBringSthItem();
+    handOver->isSilverBoost = false;
+    handOver->isGoldBoost = false;
+    handOver->userStageInfo = progress;
+    hz::Director::get().replaceScene(createScene(), hz::Transition::fade(0.5f));
+    return {};
+}
