@@ -78,8 +78,11 @@ protected:
         driver->tap({165, 284});
         ASSERT_EQ(driver->execute("type はしる").rfind("{\"ok\":true", 0), 0u);
         press({160, 194});
-        press({228, 39});
-        press({228, 39});
+        // Each legal page takes its accept only once it has slid in.
+        for (int page = 0; page < 2; ++page) {
+            ASSERT_TRUE(stepUntil([&] { return driver->takesTapAt({228, 39}); }, 5)) << "legal page " << page;
+            press({228, 39});
+        }
         ASSERT_TRUE(stepUntil([&] { return shows("ころころランナーズへ"); }, 5)) << "the home screen";
     }
     // The race's figures of the statistics.
