@@ -26,6 +26,8 @@
 #include "scenes/startup/DownloadScene.h"
 #include "scenes/tutorial/TutorialManager.h"
 #include "services/NendInterstitialModule.h"
+#include "team/cards/CharacterSelectScene.h"
+#include "team/party/PartySelectScene.h"
 #include "ui/AudioManager.h"
 #include "ui/Notices.h"
 #include "ui/ScreenParts.h"
@@ -454,7 +456,7 @@ void HomeScene::setMenusEnabled(bool enabled) {
     if (_faceMenu) _faceMenu->setEnabled(enabled);
 }
 
-hz::Layer* HomeScene::createChildScreen(ChildScreen which, int, Callback onClose) {
+hz::Layer* HomeScene::createChildScreen(ChildScreen which, int userRecordId, Callback onClose) {
     switch (which) {
         case ChildScreen::Notices:
             return GameNoticeManager::create(std::move(onClose));
@@ -462,6 +464,10 @@ hz::Layer* HomeScene::createChildScreen(ChildScreen which, int, Callback onClose
             return OptionScene::create(std::move(onClose), false);
         case ChildScreen::Campaign:
             return CampaignScene::create(std::move(onClose));
+        case ChildScreen::Character:
+            return CharacterSelectScene::create(userRecordId, std::move(onClose), true, false);
+        case ChildScreen::Party:
+            return PartySelectScene::create(std::move(onClose));
         default:
             // The team and collection screens are made here once they exist.
             return nullptr;
