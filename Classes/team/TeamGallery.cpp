@@ -5,6 +5,7 @@
 #include "data/save/Global.h"
 #include "team/cards/CharacterSelectScene.h"
 #include "team/cards/LevelUpWindow.h"
+#include "team/gacha/GatshaScene.h"
 #include "team/party/CharactersSortScene.h"
 #include "team/party/PartySelectScene.h"
 #include "ui/ToolkitGallery.h"
@@ -88,6 +89,13 @@ void buildParty(ToolkitGallery& gallery) {
     player();
     show<PartySelectScene>(gallery, [](auto close) { return PartySelectScene::create(close); });
 }
+void buildGacha(ToolkitGallery& gallery) {
+    if (UserParameter* user = player()) {
+        user->setSilverCoin(50000);
+        user->setGoldCoin(3000);
+    }
+    show<GatshaScene>(gallery, [](auto close) { return GatshaScene::create(close); });
+}
 }  // namespace
 
 void addGalleryPiecesTeam(std::vector<ToolkitGallery::Piece>& table) {
@@ -99,4 +107,5 @@ void addGalleryPiecesTeam(std::vector<ToolkitGallery::Piece>& table) {
     table.push_back({"player-level-up", "the player's level-up notice, 2 tickets", buildUserLevelUp});
     table.push_back({"sort", "the sort dialog over the owned cards", buildSort});
     table.push_back({"party", "the party editor", buildParty});
+    table.push_back({"gacha", "the gacha list, with 50000 silver and 3000 gold coins in hand", buildGacha});
 }

@@ -27,6 +27,7 @@
 #include "scenes/tutorial/TutorialManager.h"
 #include "services/NendInterstitialModule.h"
 #include "team/cards/CharacterSelectScene.h"
+#include "team/gacha/GatshaScene.h"
 #include "team/party/PartySelectScene.h"
 #include "ui/AudioManager.h"
 #include "ui/Notices.h"
@@ -468,6 +469,8 @@ hz::Layer* HomeScene::createChildScreen(ChildScreen which, int userRecordId, Cal
             return CharacterSelectScene::create(userRecordId, std::move(onClose), true, false);
         case ChildScreen::Party:
             return PartySelectScene::create(std::move(onClose));
+        case ChildScreen::Gacha:
+            return GatshaScene::create(std::move(onClose));
         default:
             // The team and collection screens are made here once they exist.
             return nullptr;
