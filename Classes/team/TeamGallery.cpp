@@ -1,5 +1,6 @@
 // Gallery pieces: the card, party and gacha screens over the player's own
 // records, each closed by its own way out.
+#include "data/backend/ZUZAzuvaveManager.h"
 #include "data/player/CharacterUserParameter.h"
 #include "data/player/UserParameter.h"
 #include "data/save/Global.h"
@@ -14,6 +15,9 @@ namespace {
 // Adds `screen`, which its close callback removes again.
 template <class Screen, class Make>
 void show(ToolkitGallery& gallery, Make make) {
+    // The screens save through the service: its busy and error windows show here.
+    ZUZAzuvaveManager* backend = ZUZAzuvaveManager::getInstance();
+    if (!backend->getParent()) gallery.addChild(backend);
     hz::Node* node = &gallery;
     Screen* screen = make([node] {
         for (const auto& child : node->getChildren())

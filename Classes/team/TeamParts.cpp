@@ -12,7 +12,8 @@
 namespace team {
 namespace {
 ZUZAzuvaveManager& backend() { return *ZUZAzuvaveManager::getInstance(); }
-constexpr hz::Rect kGoOnButton = skin::kCancelButton;
+// The plain wide button of skin 1; the words are laid over it.
+constexpr hz::Rect kGoOnButton{208, 864, 420, 96};
 }  // namespace
 
 std::string readMaster(const char* entry) { return JsonParse::loadZipJsonFile(entry, JsonParse::kMasterArchive); }
@@ -34,6 +35,7 @@ void ServiceSave::start(hz::Node& screen, std::function<void()> done) {
     save->_done = std::move(done);
     screen.addChild(save);
     backend().setConnectFinishCallback([save](int) {
+        save->_answered = true;
         backend().setConnectFinishCallback(nullptr);
         backend().reset([save] { save->finish(true); });
     });
@@ -48,29 +50,32 @@ void ServiceSave::start(hz::Node& screen, std::function<void()> done) {
 }
 
 void ServiceSave::update(float) {
+    if (_finished) return;
+    // A refusal ends the request without an answer for this save.
+    if (!_answered && !backend().getIsConnect() && !backend().getErrorWindow()) return finish(false);
     // The client's error window only retries; beside its retry the player may
     // play on, since the device holds the change already.
     NoticeWindow* window = backend().getErrorWindow();
-    if (_finished || !window || window == _decorated.get()) return;
+    if (!window || window == _decorated.get()) return;
     if (backend().getRequest() != ZUZAzuvaveManager::save_user_data) return;
     hz::Handle<ServiceSave> self(this);
+    hz::Handle<NoticeWindow> error(window);
     hz::MenuItemSprite* goOn =
-        window->setMenuSprite(hz::Vec2(0, -window->getWindowSize().height / 2 - 40), hz::Size(120, 56),
-                              loadImage(skin::kPackageRaceWindows), kGoOnButton, [self](hz::Node*) {
+        window->setMenuSprite(hz::Vec2(0, -window->getWindowSize().height / 2 - 30), hz::Size(140, 32),
+                              loadImage(skin::kSkin1), kGoOnButton, [self, error](hz::Node*) {
                                   playCloseSound();
                                   backend().setConnectFinishCallback(nullptr);
-                                  if (hz::Handle<NoticeWindow> error = backend().getErrorWindow()) {
-                                      error->setWinCloseFinishCallback(nullptr);
-                                      error->removeFromParent();
-                                  }
-                                  backend().close();
+                                  // The window's retry then finds the request unable to start
+                                  // again, and the client ends it.
+                                  backend().setIsConnectFinish(false);
+                                  error->windowClose();
                                   self->finish(false);
                               });
     if (!goOn) return;
     _decorated = window;
     addLabel(*goOn, kGoOnText, 28, hz::Vec2(goOn->getContentSize().width / 2, goOn->getContentSize().height / 2 + 2),
              {}, hz::Vec2(0.5f, 0.5f), 1)
-        ->setScale(1.0f);
+        ->setScale(0.5f / goOn->getScaleX());
 }
 
 void ServiceSave::finish(bool) {

@@ -60,6 +60,7 @@ private:
 
     std::function<void()> _done;
     bool _finished = false;
+    bool _answered = false;
     hz::Handle<NoticeWindow> _decorated;  // the error window that has the way on
 };
 

@@ -4,6 +4,7 @@
 
 #include "data/player/UserParameter.h"
 #include "data/save/Global.h"
+#include "files/KeyValueStore.h"
 #include "scenes/StartupFixture.h"
 
 namespace team_test {
@@ -15,6 +16,10 @@ protected:
         if (IsSkipped()) return;
         installScreenArchives();
         Global::getInstance()->loadUserData();
+        // The hints of the team screens were read before.
+        for (const char* flag :
+             {"udsk_tutorial_sss", "udsk_tutorial_ssclu", "udsk_tutorial_sscsu", "udsk_tutorial_sscs"})
+            hz::KeyValueStore::get().setBoolForKey(flag, true);
     }
     static UserParameter& user() { return *Global::getInstance()->getUserParam(); }
     // What the files hold now, read into memory again.
