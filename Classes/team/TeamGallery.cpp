@@ -1,11 +1,15 @@
 // Gallery pieces: the card, party and gacha screens over the player's own
 // records, each closed by its own way out.
 #include "data/backend/ZUZAzuvaveManager.h"
+#include "data/master/JsonParse.h"
 #include "data/player/CharacterUserParameter.h"
+#include "data/player/UserBondAlbum.h"
 #include "data/player/UserParameter.h"
 #include "data/save/Global.h"
+#include "team/TeamParts.h"
 #include "team/cards/CharacterSelectScene.h"
 #include "team/cards/LevelUpWindow.h"
+#include "team/collection/AlbumListScene.h"
 #include "team/gacha/GatshaScene.h"
 #include "team/party/CharactersSortScene.h"
 #include "team/party/PartySelectScene.h"
@@ -100,6 +104,22 @@ void buildGacha(ToolkitGallery& gallery) {
     }
     show<GatshaScene>(gallery, [](auto close) { return GatshaScene::create(close); });
 }
+// The albums, with the first three of the list owned.
+void buildAlbums(ToolkitGallery& gallery) {
+    UserParameter* user = player();
+    int owned = 0;
+    const RowTable rows = JsonParse::bondAlbum_jsonParser(team::readMaster("json/datas/json_bond_album_datas.json"));
+    for (const auto& [id, row] : rows) {
+        hz::Handle<BondAlbum> album = BondAlbum::parseMapData(row);
+        if (!user || !album || (album->getAlbumType() != 2 && album->getAlbumType() != 3) || owned++ >= 3) continue;
+        if (user->searchUserBondAlbum(id)) continue;
+        UserBondAlbum* record = UserBondAlbum::create();
+        record->setAlbumID(id);
+        record->setUserRecordID(id);
+        user->addUserBandAlbum(record);
+    }
+    show<AlbumListScene>(gallery, [](auto close) { return AlbumListScene::create(close, 0); });
+}
 }  // namespace
 
 void addGalleryPiecesTeam(std::vector<ToolkitGallery::Piece>& table) {
@@ -111,5 +131,6 @@ void addGalleryPiecesTeam(std::vector<ToolkitGallery::Piece>& table) {
     table.push_back({"player-level-up", "the player's level-up notice, 2 tickets", buildUserLevelUp});
     table.push_back({"sort", "the sort dialog over the owned cards", buildSort});
     table.push_back({"party", "the party editor", buildParty});
+    table.push_back({"albums", "the bond-album list with its first three albums owned", buildAlbums});
     table.push_back({"gacha", "the gacha list, with 50000 silver and 3000 gold coins in hand", buildGacha});
 }

@@ -27,6 +27,7 @@
 #include "scenes/tutorial/TutorialManager.h"
 #include "services/NendInterstitialModule.h"
 #include "team/cards/CharacterSelectScene.h"
+#include "team/collection/AlbumListScene.h"
 #include "team/gacha/GatshaScene.h"
 #include "team/party/PartySelectScene.h"
 #include "ui/AudioManager.h"
@@ -471,6 +472,8 @@ hz::Layer* HomeScene::createChildScreen(ChildScreen which, int userRecordId, Cal
             return PartySelectScene::create(std::move(onClose));
         case ChildScreen::Gacha:
             return GatshaScene::create(std::move(onClose));
+        case ChildScreen::Albums:
+            return AlbumListScene::create(std::move(onClose), 0);
         default:
             // The team and collection screens are made here once they exist.
             return nullptr;

@@ -19,6 +19,7 @@
 #include "scenes/tutorial/TutorialManager.h"
 #include "team/TeamParts.h"
 #include "team/cards/LevelUpWindow.h"
+#include "team/collection/AlbumListScene.h"
 #include "text/Label.h"
 #include "ui/InfoTable.h"
 #include "ui/ScreenParts.h"
@@ -664,7 +665,23 @@ void CharacterSelectScene::windowClosed(bool levelUp) {
 }
 
 void CharacterSelectScene::openAlbums() {
-    // The bond albums of the person open here once their list is built.
+    if (_mainMenu) _mainMenu->setEnabled(false);
+    playYesSound();
+    _albumListScene = AlbumListScene::create(
+        [this] {
+            if (hz::Handle<hz::Layer> list = std::move(_albumListScene)) list->removeFromParent();
+            if (_mainMenu) _mainMenu->setEnabled(true);
+            setStatusButtons(true);
+            setLocalZOrder(kLayerOrder);
+        },
+        _nameIndex);
+    if (!_albumListScene) {
+        if (_mainMenu) _mainMenu->setEnabled(true);
+        return;
+    }
+    addChild(_albumListScene, kWindowOrder);
+    setLocalZOrder(kBusyOrder);
+    setStatusButtons(false);
 }
 
 void CharacterSelectScene::close() {
