@@ -10,6 +10,7 @@
 #include "team/cards/CharacterSelectScene.h"
 #include "team/cards/LevelUpWindow.h"
 #include "team/collection/AlbumListScene.h"
+#include "team/collection/ReactionPictureBookScene.h"
 #include "team/gacha/GatshaScene.h"
 #include "team/party/CharactersSortScene.h"
 #include "team/party/PartySelectScene.h"
@@ -120,6 +121,10 @@ void buildAlbums(ToolkitGallery& gallery) {
     }
     show<AlbumListScene>(gallery, [](auto close) { return AlbumListScene::create(close, 0); });
 }
+void buildReactions(ToolkitGallery& gallery) {
+    player();
+    show<ReactionPictureBookScene>(gallery, [](auto close) { return ReactionPictureBookScene::create(close); });
+}
 }  // namespace
 
 void addGalleryPiecesTeam(std::vector<ToolkitGallery::Piece>& table) {
@@ -132,5 +137,6 @@ void addGalleryPiecesTeam(std::vector<ToolkitGallery::Piece>& table) {
     table.push_back({"sort", "the sort dialog over the owned cards", buildSort});
     table.push_back({"party", "the party editor", buildParty});
     table.push_back({"albums", "the bond-album list with its first three albums owned", buildAlbums});
+    table.push_back({"reactions", "the reaction picture book over the player's cards", buildReactions});
     table.push_back({"gacha", "the gacha list, with 50000 silver and 3000 gold coins in hand", buildGacha});
 }

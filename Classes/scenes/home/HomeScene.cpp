@@ -28,6 +28,7 @@
 #include "services/NendInterstitialModule.h"
 #include "team/cards/CharacterSelectScene.h"
 #include "team/collection/AlbumListScene.h"
+#include "team/collection/ReactionPictureBookScene.h"
 #include "team/gacha/GatshaScene.h"
 #include "team/party/PartySelectScene.h"
 #include "ui/AudioManager.h"
@@ -474,6 +475,8 @@ hz::Layer* HomeScene::createChildScreen(ChildScreen which, int userRecordId, Cal
             return GatshaScene::create(std::move(onClose));
         case ChildScreen::Albums:
             return AlbumListScene::create(std::move(onClose), 0);
+        case ChildScreen::Reactions:
+            return ReactionPictureBookScene::create(std::move(onClose));
         default:
             // The team and collection screens are made here once they exist.
             return nullptr;
