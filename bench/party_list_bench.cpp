@@ -2,7 +2,8 @@
 // scrolled from its first row to its last, one step and one drawing a frame
 // into the phone's frame, on the game's own content. Each frame ends with
 // glFinish, so the time includes the GPU's work. Reports the mean and the
-// slowest frame and "of_frame", the share of the 16.7 ms frame the mean takes.
+// slowest frame, the frames over the 16.7 ms budget and "of_frame", the share
+// of the budget the mean takes.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -79,15 +80,18 @@ bool setUp() {
     }
     if (user->getUserCharacters().size() < 210) return false;
     World& w = world();
+    w.finish = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
+    if (!w.finish) return false;
     w.editor = PartySelectScene::create(nullptr);
     scene->addChild(w.editor);
-    for (int i = 0; i < 60; ++i) {  // slid in, faces decoded
+    for (int i = 0; i < 60; ++i) {  // slid in and drawn once, as the player sees it open
         hz::BackgroundWork::waitIdle(5);
         director.step();
+        director.render();
+        w.finish();
     }
     w.table = w.editor->getCharacterTable()->getTableView();
-    w.finish = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
-    return w.table && w.finish;
+    return w.table != nullptr;
 }
 
 void BM_PartyListScroll(benchmark::State& state) {
@@ -96,6 +100,7 @@ void BM_PartyListScroll(benchmark::State& state) {
     const float top = w.table->minContainerOffset().y, bottom = w.table->maxContainerOffset().y;
     long frames = 0;
     double seconds = 0, slowest = 0;
+    long late = 0;
     for (auto _ : state) {
         for (float y = top; y < bottom + kPointsPerFrame; y += kPointsPerFrame, ++frames) {
             auto start = std::chrono::steady_clock::now();
@@ -106,11 +111,13 @@ void BM_PartyListScroll(benchmark::State& state) {
             const double frame = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             seconds += frame;
             slowest = std::max(slowest, frame);
+            if (frame > 1.0 / 60) ++late;
         }
     }
     state.counters["frames"] = benchmark::Counter(double(frames), benchmark::Counter::kAvgIterations);
     state.counters["ms_per_frame"] = seconds * 1000 / double(std::max(frames, 1L));
     state.counters["slowest_ms"] = slowest * 1000;
+    state.counters["over_budget"] = benchmark::Counter(double(late), benchmark::Counter::kAvgIterations);
     state.counters["of_frame"] = seconds / double(std::max(frames, 1L)) / (1.0 / 60);
     state.counters["drawCalls"] = director.getRenderer()->drawCallsLastFrame();
 }

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <set>
+
 #include "animation/ActionGroups.h"
 #include "animation/Actions.h"
 #include "data/backend/ZUZAzuvaveManager.h"
@@ -14,6 +16,7 @@
 #include "data/save/Global.h"
 #include "files/FileUtils.h"
 #include "graphics/Sprite.h"
+#include "graphics/TextureCache.h"
 #include "scenes/tutorial/TutorialManager.h"
 #include "team/TeamParts.h"
 #include "team/cards/CharacterSelectScene.h"
@@ -180,7 +183,16 @@ void PartySelectScene::addList() {
     _characterCards.pushBack(CharacterUserParameter::create());  // the remove entry: no master
     for (CharacterUserParameter* card : user()->getUserCharacters()) _characterCards.pushBack(card);
     _cardOrder.clear();
-    for (CharacterUserParameter* card : _characterCards) _cardOrder.push_back(card);
+    std::set<std::string> sheets;
+    for (CharacterUserParameter* card : _characterCards) {
+        _cardOrder.push_back(card);
+        if (card->getChParam()) sheets.insert(card->getChParam()->getFaceImgName());
+    }
+    // The face sheets decode off the game thread while the editor slides in,
+    // so that a row scrolled into view never waits for its sheet.
+    for (const std::string& sheet : sheets)
+        if (Global::imageSourceOf(sheet).kind == Global::ImageSource::Kind::Archive)
+            hz::TextureCache::get().addImageFromZipAsync(sheet, this, [](hz::Texture*) {});
     _characterTable = InfoTable::createWithSize(hz::Vec2(1, half() - 235), {318, 265}, {318, kEntrySide},
                                                 InfoTable::kVertical, false, false);
     _characterTable->setCallback_cellMax([this] { return rowCount(int(_cardOrder.size())); });
