@@ -15,6 +15,7 @@ const std::vector<ToolkitGallery::Piece>& ToolkitGallery::pieces() {
         std::vector<Piece> t;
         addGalleryPiecesPartA(t);
         addGalleryPiecesPartB(t);
+        addGalleryPiecesTeam(t);
         return t;
     }();
     return table;

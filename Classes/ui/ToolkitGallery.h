@@ -44,3 +44,5 @@ private:
 // The tables, one per group (see above).
 void addGalleryPiecesPartA(std::vector<ToolkitGallery::Piece>& table);
 void addGalleryPiecesPartB(std::vector<ToolkitGallery::Piece>& table);
+// The card, party and gacha screens (Classes/team/TeamGallery.cpp).
+void addGalleryPiecesTeam(std::vector<ToolkitGallery::Piece>& table);

@@ -27,6 +27,11 @@
 #include "scenes/startup/DownloadScene.h"
 #include "scenes/tutorial/TutorialManager.h"
 #include "services/NendInterstitialModule.h"
+#include "team/cards/CharacterSelectScene.h"
+#include "team/collection/AlbumListScene.h"
+#include "team/collection/ReactionPictureBookScene.h"
+#include "team/gacha/GatshaScene.h"
+#include "team/party/PartySelectScene.h"
 #include "ui/AudioManager.h"
 #include "ui/Notices.h"
 #include "ui/ScreenParts.h"
@@ -550,7 +555,7 @@ void HomeScene::setMenusEnabled(bool enabled) {
     if (_faceMenu) _faceMenu->setEnabled(enabled);
 }
 
-hz::Layer* HomeScene::createChildScreen(ChildScreen which, int, Callback onClose) {
+hz::Layer* HomeScene::createChildScreen(ChildScreen which, int userRecordId, Callback onClose) {
     switch (which) {
         case ChildScreen::Notices:
             return GameNoticeManager::create(std::move(onClose));
@@ -558,6 +563,16 @@ hz::Layer* HomeScene::createChildScreen(ChildScreen which, int, Callback onClose
             return OptionScene::create(std::move(onClose), false);
         case ChildScreen::Campaign:
             return CampaignScene::create(std::move(onClose));
+        case ChildScreen::Character:
+            return CharacterSelectScene::create(userRecordId, std::move(onClose), true, false);
+        case ChildScreen::Party:
+            return PartySelectScene::create(std::move(onClose));
+        case ChildScreen::Gacha:
+            return GatshaScene::create(std::move(onClose));
+        case ChildScreen::Albums:
+            return AlbumListScene::create(std::move(onClose), 0);
+        case ChildScreen::Reactions:
+            return ReactionPictureBookScene::create(std::move(onClose));
         default:
             // The team and collection screens are made here once they exist.
             return nullptr;

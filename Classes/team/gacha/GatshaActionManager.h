@@ -1,0 +1,91 @@
+// One play of a gacha: the draw on the device, the grant and the payment
+// saved as one set, then the presentation: the opening, one reveal per
+// result from the highest rarity down, the queued limit-break and coin
+// notices, and a result screen that closes or draws the same button again
+// through the finish callback.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "core/Object.h"
+#include "data/master/CharacterParameter.h"
+#include "data/master/GatshaInfo.h"
+#include "data/master/GatshaItemInfo.h"
+#include "data/master/ItemInfo.h"
+#include "input/Menu.h"
+#include "input/TouchDispatcher.h"
+#include "scene/Scene.h"
+#include "team/gacha/GatshaDraw.h"
+
+class CharacterSelectScene;
+class ItemViewer;
+class LimitBreakManager;
+class SkilCutIn;
+namespace hz {
+class Sprite;
+}
+
+class GatshaActionManager : public hz::Layer {
+public:
+    using FinishCallback = std::function<void(bool again)>;
+    static constexpr int kSkipOrder = 900020;
+
+    static GatshaActionManager* create(GatshaInfo* info, GatshaInfo::GatshaBtnInfo button, FinishCallback callback);
+    ~GatshaActionManager() override;
+
+    bool onTouchBegan(hz::Touch* touch);
+    void onTouchMoved(hz::Touch* touch);
+    void onTouchEnded(hz::Touch* touch);
+    void onTouchCancelled(hz::Touch*) {}
+    virtual GatshaInfo::GatshaBtnInfo getGatshaBtnInfo() const { return _button; }
+    virtual void setGatshaBtnInfo(GatshaInfo::GatshaBtnInfo button) { _button = button; }
+    virtual GatshaInfo* getGatshaInfo() const { return _info; }
+    virtual void setGatshaInfo(GatshaInfo* info) { _info = info; }
+    virtual bool init(GatshaInfo* info, GatshaInfo::GatshaBtnInfo button, FinishCallback callback);
+
+    // The whole play; the outcome says why nothing was given or taken.
+    gacha::Outcome connect();
+    void start();
+    void rareSort();
+    void startAnim();
+    void draw_items();
+    void draw_item(GatshaItemInfo* result);
+    void draw_character(GatshaItemInfo* result);
+
+    const hz::HandleVector<GatshaItemInfo>& getResults() const { return _resultItems; }
+    const gacha::Granted& getGranted() const { return _granted; }
+    bool isWaitingTap() const { return _isWaitingTap; }
+    int getRevealIndex() const { return _revealIndex; }
+    hz::Menu* getButtonMenu() const { return _buttonMenu.get(); }
+    LimitBreakManager* getLimitBreakManager() const { return _limitBreakManager.get(); }
+    std::string describeClass() const override { return "GatshaActionManager"; }
+
+private:
+    void endReveal();
+    void showResult();
+    void addResultButtons(bool withAgain);
+    void addBottomBar(float centreY);
+    void addWindow();
+    void finish(bool again);
+    void openDetail(GatshaItemInfo* result);
+    hz::Sprite* revealPicture(GatshaItemInfo* result);
+
+    FinishCallback _finishCallback;
+    GatshaInfo::GatshaBtnInfo _button;
+    GatshaInfo* _info = nullptr;  // the list holds it
+    hz::HandleVector<GatshaItemInfo> _resultItems;
+    hz::Handle<SkilCutIn> _cutIn;
+    hz::Sprite* _revealSprite = nullptr;  // a child of this layer
+    hz::HandleVector<ItemInfo> _itemMasters;
+    hz::HandleVector<CharacterParameter> _characterMasters;
+    gacha::Granted _granted;
+    int _revealIndex = 0;
+    hz::Handle<LimitBreakManager> _limitBreakManager;
+    hz::Handle<ItemViewer> _itemViewer;
+    hz::Handle<CharacterSelectScene> _characterScene;
+    hz::Handle<hz::Menu> _buttonMenu;
+    bool _isWaitingTap = false;
+    bool _finished = false;
+    hz::TouchListener* _touchListener = nullptr;
+};

@@ -1,0 +1,94 @@
+// Levelling a card and raising its skill: the offers, the spend, and the set
+// of blocks that lands on the device with them.
+#include <gtest/gtest.h>
+
+#include "TeamFixture.h"
+#include "data/player/CharacterUserParameter.h"
+#include "data/player/MissionManager.h"
+#include "data/player/UserItem.h"
+#include "team/cards/CardGrowth.h"
+
+namespace {
+
+using growth::Block;
+using team_test::TeamFixture;
+
+class GrowthTest : public TeamFixture {
+protected:
+    CharacterUserParameter& firstCard() { return *user().getUserCharacters().at(0); }
+    int rarity() { return firstCard().getChParam()->getRare(); }
+};
+
+TEST_F(GrowthTest, TheLevelUpOfferNamesThePriceOrWhatBlocksIt) {
+    CharacterUserParameter& card = firstCard();
+    ASSERT_NE(card.getChParam(), nullptr);
+    const int cap = card.getCharacterLevelLimit(rarity());
+    struct Case {
+        int level, silver;
+        Block block;
+    } cases[] = {{1, 1'000'000, Block::None},
+                 {cap - 1, 1'000'000, Block::None},
+                 {cap, 1'000'000, Block::AtCap},
+                 {cap, 0, Block::AtCap},
+                 {1, 0, Block::TooFew}};
+    for (const Case& c : cases) {
+        card.setChLevel(c.level);
+        user().setSilverCoin(c.silver);
+        const growth::LevelUpOffer offer = growth::levelUpOffer(user(), card);
+        EXPECT_EQ(offer.block, c.block) << "level " << c.level << ", silver " << c.silver;
+        EXPECT_EQ(offer.price, CharacterUserParameter::getCharacterLevelUpSilverCoin(c.level, rarity()));
+    }
+}
+
+TEST_F(GrowthTest, ALevelUpSpendsRaisesCountsAndSavesAsOneSet) {
+    CharacterUserParameter& card = firstCard();
+    const int id = card.getUserRecordID();
+    card.setChLevel(3);
+    const int price = growth::levelUpOffer(user(), card).price;
+    user().setSilverCoin(price);
+    user().getMissionManager()->setBestCharacterLevel(0);
+    ASSERT_TRUE(growth::levelUp(user(), card));
+    EXPECT_FALSE(growth::levelUp(user(), card)) << "no coins are left for a second level";
+
+    reloadFromFiles();
+    CharacterUserParameter* saved = user().searchUserCharacterID(id);
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->getChLevel(), 4);
+    EXPECT_EQ(user().getSilverCoin(), 0);
+    EXPECT_EQ(user().getMissionManager()->getBestCharacterLevel(), 4);
+    EXPECT_EQ(user().getMissionManager()->getSilverCoinUseTotal(), price);
+}
+
+TEST_F(GrowthTest, ASkillUpIsPaidWithThePersonsItemAndNeverFree) {
+    CharacterUserParameter& card = firstCard();
+    card.setSkilLevel(3);
+    constexpr int kItem = 1;
+    // Without the item, or with too few, nothing moves.
+    for (int owned : {0, 2}) {
+        while (!user().getUserItems().empty()) user().getUserItems().erase(0);
+        if (owned) {
+            UserItem* item = UserItem::create();
+            item->setItemID(kItem);
+            item->setNumber(owned);
+            user().addUserItem(item);
+        }
+        EXPECT_EQ(growth::skilUpOffer(user(), card, kItem).block, Block::TooFew) << owned;
+        EXPECT_FALSE(growth::skilUp(user(), card, kItem));
+        EXPECT_EQ(card.getSkilLevel(), 3);
+    }
+    // A person without an item cannot raise skills at all.
+    EXPECT_EQ(growth::skilUpOffer(user(), card, 0).block, Block::TooFew);
+    EXPECT_FALSE(growth::skilUp(user(), card, 0));
+
+    user().getUserItems().at(0)->setNumber(5);
+    ASSERT_TRUE(growth::skilUp(user(), card, kItem));
+    reloadFromFiles();
+    EXPECT_EQ(user().searchUserItem(kItem)->getNumber(), 2) << "the skill level before the raise is spent";
+    EXPECT_EQ(user().getUserCharacters().at(0)->getSkilLevel(), 4);
+    EXPECT_EQ(user().getMissionManager()->getBestSkilLevel(), 4);
+
+    user().getUserCharacters().at(0)->setSkilLevel(growth::kMostSkilLevel);
+    EXPECT_EQ(growth::skilUpOffer(user(), *user().getUserCharacters().at(0), kItem).block, Block::AtCap);
+}
+
+}  // namespace
