@@ -90,8 +90,9 @@ TEST_F(HomeJourney, EachButtonOpensItsScreenAndItsWayOutComesHome) {
     auto* party = open<PartySelectScene>({271, top - 258}, Child::Party);
     ASSERT_NE(party, nullptr);
     tap(298, 284 + 196);  // nothing changed: closed without the service
-    stepFrames(2);
-    EXPECT_EQ(home->getChildScreen(Child::Party), nullptr);
+    home = nullptr;       // the home screen is built again, to show the party
+    ASSERT_TRUE(pumpUntil([&] { return runningScreen<HomeScene>() != nullptr; }, 10));
+    EXPECT_EQ(runningScreen<HomeScene>()->getChildScreen(Child::Party), nullptr);
 }
 
 }  // namespace
