@@ -3,6 +3,7 @@
 #include "data/backend/ZUZAzuvaveManager.h"
 #include "data/master/CharacterParameter.h"
 #include "data/master/JsonParse.h"
+#include "data/save/Global.h"
 #include "graphics/Sprite.h"
 #include "input/Menu.h"
 #include "ui/NoticeWindow.h"
@@ -15,8 +16,6 @@ ZUZAzuvaveManager& backend() { return *ZUZAzuvaveManager::getInstance(); }
 // The plain wide button of skin 1; the words are laid over it.
 constexpr hz::Rect kGoOnButton{208, 864, 420, 96};
 }  // namespace
-
-std::string readMaster(const char* entry) { return JsonParse::loadZipJsonFile(entry, JsonParse::kMasterArchive); }
 
 hz::Sprite* createFaceIcon(const CharacterParameter* master, float side) {
     if (!master) return hz::Sprite::create();

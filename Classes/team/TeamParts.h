@@ -1,15 +1,14 @@
-// What the card, party, gacha and collection screens share: reading master
-// files into lists, looking a master up by its position, a card's face icon,
-// and sending the player's saved data to the service with a way on when the
-// service cannot be reached.
+// What the card, party, gacha and collection screens share beside their
+// rules (team/Masters.h): a card's face icon, and sending the player's saved
+// data to the service with a way on when the service cannot be reached.
 #pragma once
 
 #include <functional>
 #include <string>
 
 #include "core/Object.h"
-#include "data/Record.h"
 #include "scene/Scene.h"
+#include "team/Masters.h"
 #include "ui/NoticeWindow.h"
 
 class CharacterParameter;
@@ -18,25 +17,6 @@ class Sprite;
 }
 
 namespace team {
-
-// The text of a master file of the archive "data/json"; empty when missing.
-std::string readMaster(const char* entry);
-
-// One record per row that yields one, in ascending id order.
-template <typename Record>
-hz::HandleVector<Record> masterList(const RowTable& rows) {
-    hz::HandleVector<Record> list;
-    for (const auto& [id, row] : rows)
-        if (Record* record = Record::parseMapData(row)) list.pushBack(record);
-    return list;
-}
-
-// The master of id n is the entry at position n - 1 (ids run from 1 without
-// gaps); null outside the list.
-template <typename Record>
-Record* atPosition(const hz::HandleVector<Record>& list, int id) {
-    return id >= 1 && std::size_t(id) <= list.size() ? list.at(std::size_t(id - 1)) : nullptr;
-}
 
 // The card's 128 x 128 face icon, stretched to `side` points; a sprite that
 // draws nothing without a master.

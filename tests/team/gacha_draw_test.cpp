@@ -12,8 +12,11 @@
 #include "data/master/JsonParse.h"
 #include "data/player/CharacterUserParameter.h"
 #include "data/player/MissionManager.h"
+#include "data/save/SaveFiles.h"
 #include "team/TeamParts.h"
 #include "team/gacha/GatshaDraw.h"
+
+#include <filesystem>
 
 namespace {
 
@@ -201,6 +204,37 @@ TEST_F(GachaDrawTest, ADuplicateBreaksTheLimitThenTurnsIntoSilverAndAllIsSaved) 
     EXPECT_EQ(user().getGoldCoin(), 0) << "free gold coins are spent first";
     EXPECT_EQ(user().getChargeGoldCoin(), 10);
     EXPECT_EQ(user().getMissionManager()->getGoldCoinUseTotal(), goldUsed + 50);
+}
+
+TEST_F(GachaDrawTest, ADrawLandsWholeOrNotAtAllWhateverStopsItsWrites) {
+    namespace fs = std::filesystem;
+    grantable();
+    const std::vector<gacha::Tier> tiers = gacha::readTiers(banners().at(0)->getGatshaProbabilityJson());
+    const Button button{1, 10, 100, 0};
+    struct Case {
+        const char* blocked;
+        bool stands;
+    } cases[] = {{"uc", true}, {"ud", true}, {SaveFiles::kJournalName, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.blocked);
+        reloadFromFiles();
+        user().setSilverCoin(100);
+        ASSERT_TRUE(Global::getInstance()->localSave_user_datas());
+        const std::size_t owned = user().getUserCharacters().size();
+        const fs::path blocked = writable / c.blocked;
+        fs::remove(blocked);
+        fs::create_directories(blocked);
+        gacha::Granted granted;
+        const gacha::Outcome outcome =
+            gacha::grant(user(), gacha::draw(tiers, button, lrand48), button, cards, items, granted);
+        EXPECT_EQ(outcome == gacha::Outcome::Granted, c.stands);
+        fs::remove_all(blocked);
+        reloadFromFiles();
+        // Every draw of the starter player is a new card or more of one owned:
+        // with the price paid, the cards are there; without it, none is.
+        EXPECT_EQ(user().getSilverCoin() < 100, c.stands);
+        EXPECT_EQ(user().getUserCharacters().size() > owned, c.stands && !granted.newCharacterIds.empty());
+    }
 }
 
 }  // namespace

@@ -6,7 +6,10 @@
 #include "data/player/CharacterUserParameter.h"
 #include "data/player/MissionManager.h"
 #include "data/player/UserItem.h"
+#include "data/save/SaveFiles.h"
 #include "team/cards/CardGrowth.h"
+
+#include <filesystem>
 
 namespace {
 
@@ -89,6 +92,37 @@ TEST_F(GrowthTest, ASkillUpIsPaidWithThePersonsItemAndNeverFree) {
 
     user().getUserCharacters().at(0)->setSkilLevel(growth::kMostSkilLevel);
     EXPECT_EQ(growth::skilUpOffer(user(), *user().getUserCharacters().at(0), kItem).block, Block::AtCap);
+}
+
+// A kill inside the set's writes: the files of the set are written from its
+// journal at the next start, so the level and the price land together; a set
+// whose journal could not land leaves both as they were.
+TEST_F(GrowthTest, ALevelUpLandsWholeOrNotAtAllWhateverStopsItsWrites) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* blocked;  // the file that cannot be written
+        bool stands;
+    } cases[] = {{"uc", true}, {SaveFiles::kJournalName, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.blocked);
+        reloadFromFiles();
+        CharacterUserParameter& card = firstCard();
+        const int id = card.getUserRecordID();
+        card.setChLevel(3);
+        user().setSilverCoin(growth::levelUpOffer(user(), card).price);
+        ASSERT_TRUE(Global::getInstance()->localSave_blocks({SaveBlock::uc, SaveBlock::ud}));
+        const fs::path blocked = writable / c.blocked;
+        fs::remove(blocked);
+        fs::create_directories(blocked);  // a folder where the file goes: its write fails
+        EXPECT_EQ(growth::levelUp(user(), card), c.stands);
+        EXPECT_EQ(card.getChLevel(), c.stands ? 4 : 3) << "memory agrees with what stands";
+        fs::remove_all(blocked);
+        reloadFromFiles();  // the next start
+        const CharacterUserParameter* saved = user().searchUserCharacterID(id);
+        ASSERT_NE(saved, nullptr);
+        EXPECT_EQ(saved->getChLevel(), c.stands ? 4 : 3);
+        EXPECT_EQ(user().getSilverCoin() == 0, c.stands) << "the price goes with the level, and only with it";
+    }
 }
 
 }  // namespace

@@ -90,16 +90,9 @@ TEST_F(HomeJourney, EachButtonOpensItsScreenAndItsWayOutComesHome) {
     auto* party = open<PartySelectScene>({271, top - 258}, Child::Party);
     ASSERT_NE(party, nullptr);
     tap(298, 284 + 196);  // nothing changed: closed without the service
-    // The home screen is built again to show the party: the old one is gone.
-    home = nullptr;
-    HomeScene* again = nullptr;
-    for (int frame = 0; frame < 60 && !again; ++frame) {
-        stepFrames(1);
-        again = runningScreen<HomeScene>();
-        if (again && again->getChildScreen(Child::Party)) again = nullptr;
-    }
-    ASSERT_NE(again, nullptr);
-    EXPECT_EQ(again->getChildScreen(Child::Party), nullptr);
+    home = nullptr;       // the home screen is built again, to show the party
+    ASSERT_TRUE(pumpUntil([&] { return runningScreen<HomeScene>() != nullptr; }, 10));
+    EXPECT_EQ(runningScreen<HomeScene>()->getChildScreen(Child::Party), nullptr);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "data/player/UserItem.h"
 #include "data/player/UserParameter.h"
 #include "data/save/Global.h"
+#include "team/Masters.h"
 
 namespace growth {
 namespace {
@@ -42,7 +43,7 @@ bool levelUp(UserParameter& user, CharacterUserParameter& card) {
     missions->addSilverCoinUseTotal(offer.price);
     card.addChLevel(1);
     missions->setBestCharacterLevel(std::max(best, card.getChLevel()));
-    if (Global::getInstance()->localSave_blocks({SaveBlock::uc, SaveBlock::ud, SaveBlock::umm})) return true;
+    if (team::saveChange({SaveBlock::uc, SaveBlock::ud, SaveBlock::umm})) return true;
     // Nothing reached the files: nor does anything stay changed in memory.
     user.setSilverCoin(silver);
     missions->setSilverCoinUseTotal(used);
@@ -75,7 +76,7 @@ bool skilUp(UserParameter& user, CharacterUserParameter& card, int itemId) {
     item->addNumber(-offer.needed);
     card.addSkilLevel(1);
     missions->setBestSkilLevel(std::max(best, card.getSkilLevel()));
-    if (Global::getInstance()->localSave_blocks({SaveBlock::uc, SaveBlock::ui, SaveBlock::umm})) return true;
+    if (team::saveChange({SaveBlock::uc, SaveBlock::ui, SaveBlock::umm})) return true;
     item->addNumber(offer.needed);
     card.setSkilLevel(level);
     missions->setBestSkilLevel(best);

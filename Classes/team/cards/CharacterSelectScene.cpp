@@ -273,9 +273,11 @@ void CharacterSelectScene::addPanels(bool withControls) {
     addChild(_infoLayer);
     addPicture(*_infoLayer, skin::kSkin2, kPanel, hz::Vec2(225, t - 240 + d));
     for (int i = 0; i < 2; ++i) {
+        // The card in front has its top above its own middle, whose texts
+        // hang down from the top; the same order a switch of cards sets.
         const int z = i == 0 ? kMiddle : kBehind;
         _skilTabTops[std::size_t(i)] =
-            addPicture(*_infoLayer, skin::kSkin2, kSkilTops[i], hz::Vec2(228, t - 257 + d), 0.5f, z);
+            addPicture(*_infoLayer, skin::kSkin2, kSkilTops[i], hz::Vec2(228, t - 257 + d), 0.5f, i == 0 ? kFront : z);
         hz::Sprite* middle =
             addPicture(*_infoLayer, skin::kSkin2, kSkilMiddles[i], hz::Vec2(228, t - 325 + d), 0.5f, z);
         middle->setScale(0.5f, 80.0f / 48.0f);

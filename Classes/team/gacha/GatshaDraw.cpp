@@ -10,7 +10,7 @@
 #include "data/player/UserItem.h"
 #include "data/player/UserParameter.h"
 #include "data/save/Global.h"
-#include "team/TeamParts.h"
+#include "team/Masters.h"
 
 namespace gacha {
 namespace {
@@ -160,8 +160,7 @@ Outcome grant(UserParameter& user, const hz::HandleVector<GatshaItemInfo>& resul
         user.addSilverCoind(-button.play_number);
         missions.addSilverCoinUseTotal(button.play_number);
     }
-    if (Global::getInstance()->localSave_blocks({SaveBlock::ud, SaveBlock::uc, SaveBlock::ui, SaveBlock::umm}))
-        return Outcome::Granted;
+    if (team::saveChange({SaveBlock::ud, SaveBlock::uc, SaveBlock::ui, SaveBlock::umm})) return Outcome::Granted;
     before.restore(user);
     granted = {};
     return Outcome::NotSaved;
