@@ -3,13 +3,15 @@
 // figures show the cost growing in step with N and M. RaceFrame: course 1
 // played through the real game with every frame drawn and shown as the
 // window does (software GL here), rotating the lead; it reports the 99th
-// percentile of the frame time and the most draw calls of a frame.
+// percentile of the frame time (wall, and the game thread's processor time)
+// and the most draw calls of a frame.
 #include <benchmark/benchmark.h>
 #include <picojson.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <vector>
 
@@ -138,6 +140,12 @@ picojson::object raceOf(playtest::Driver& driver) {
     return race.is<picojson::object>() ? race.get<picojson::object>() : picojson::object();
 }
 
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000 + double(t.tv_nsec) / 1e6;
+}
+
 double drawCalls(playtest::Driver& driver) {
     picojson::value stats;
     picojson::parse(stats, driver.statsJson());
@@ -188,12 +196,15 @@ void RaceFrame(benchmark::State& state) {
         std::vector<double> frames;
         double mostCalls = 0;
         driver.setDrawEachFrame(true);
+        std::vector<double> cpu;
         for (int i = 0; i < 3600; ++i) {
             if (i % 300 == 299) {
                 driver.down({302, 156.5f});
                 driver.up({302, 100});
             }
+            const double before = threadCpuMs();
             driver.frames(1);
+            cpu.push_back(threadCpuMs() - before);
             frames.push_back(driver.lastFrameSeconds() * 1000);
             mostCalls = std::max(mostCalls, drawCalls(driver));
         }
@@ -202,6 +213,12 @@ void RaceFrame(benchmark::State& state) {
         std::sort(frames.begin(), frames.end());
         state.counters["p99_ms"] = frames[frames.size() * 99 / 100];
         state.counters["max_ms"] = frames.back();
+        // The game thread's processor time of the frame: its update, drawing
+        // and the hand-over of the frame. Software GL fills the pixels in
+        // threads of its own, so on a machine busy with other work the wall
+        // time above also holds their waits for a processor; this does not.
+        std::sort(cpu.begin(), cpu.end());
+        state.counters["p99_cpu_ms"] = cpu[cpu.size() * 99 / 100];
         state.counters["drawCalls"] = mostCalls;
         std::filesystem::remove_all(data);
     }

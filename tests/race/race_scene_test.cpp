@@ -1,17 +1,23 @@
 // The race scene on the built master data: a course that cannot be built
 // whole is not raced (a notice says so and the player goes home, nothing of
 // the race kept); course 1 builds whole, with its chips, objects and rivals,
-// and runs its standing start.
+// and runs its standing start; a skill cut-in stands the race for the rest of
+// the frame, every later pass included, while the result still ticks.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "data/master/JsonParse.h"
+#include "data/master/StageChip.h"
 #include "data/master/StageInfo.h"
 #include "data/player/UserParameter.h"
 #include "data/player/UserStageInfo.h"
 #include "data/save/Global.h"
+#include "graphics/Sprite.h"
 #include "race/TestRun.h"
 #include "race/course/StageManager.h"
 #include "race/racers/CharacterManager.h"
+#include "race/skills/SkilManager.h"
 #include "scene/Director.h"
 #include "scene/Node.h"
 #include "scenes/StartupFixture.h"
@@ -20,6 +26,26 @@
 namespace {
 
 using startup_test::StartupFixture;
+
+// A cut-in that holds the race (state 0) for its first `held` steps.
+class HoldingCutIn : public SkilObject {
+public:
+    bool init() { return true; }
+    int update(float) override {
+        if (++steps <= held) return 0;
+        setIsExist(false);
+        return -1;
+    }
+    int held = 3;
+    int steps = 0;
+};
+
+// The layer that takes over at the goal, counting its steps.
+class CountingResult : public hz::Layer {
+public:
+    void update(float) override { ++steps; }
+    int steps = 0;
+};
 
 class RaceSceneTest : public StartupFixture {
 protected:
@@ -99,6 +125,61 @@ TEST_F(RaceSceneTest, CourseOneBuildsWholeAndStandsForItsCountDown) {
     EXPECT_FALSE(stage->isInterval());
     stepSeconds(2);
     EXPECT_GT(stage->getDistance(), 0);
+}
+
+TEST_F(RaceSceneTest, ASkillCutInStandsTheRestOfTheFrameWhileTheResultTicksOnce) {
+    hz::Handle<CountingResult> result;
+    TestRun::setGoalResultMaker([&](TestRun&) -> hz::Layer* {
+        result = hz::create<CountingResult>();
+        return result.get();
+    });
+    handOver(course(1));
+    runScene(TestRun::createScene());
+    ASSERT_TRUE(pumpUntil([] { return TestRun::running() && TestRun::running()->isSetUp(); }, 900));
+    stepSeconds(11);
+    TestRun* race = TestRun::running();
+    StageManager* stage = StageManager::getInstance();
+    CharacterManager* team = CharacterManager::getInstance();
+    StageInfo* built = stage->getStageInfo();
+
+    // The goal area, where taps raise the game speed to three passes a frame,
+    // and then the goal, where the result takes over.
+    long goalArea = 0;
+    while (goalArea < built->getStageChipLength() && built->getStageChip(goalArea)->getCourseIndex() != 2) ++goalArea;
+    stage->setDistance(int(float(goalArea) * StageManager::kChipLength));
+    ASSERT_TRUE(pumpUntil([&] { return stage->isGoalArea(); }, 60));
+    // A new player's hint of the goal area holds the race until it is tapped away.
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            if (race->isPaused()) tap(160, 284);
+            return !race->isPaused();
+        },
+        600));
+    tap(160, 300);
+    tap(160, 300);
+    ASSERT_EQ(race->getGameSpeed(), 3);
+    stage->setDistance(int(built->getStageRoadMax()));
+    ASSERT_TRUE(pumpUntil([&] { return result != nullptr; }, 60));
+
+    // Race passes and result steps of the next frame.
+    auto frame = [&] {
+        const int passes = team->getFrame(), steps = result->steps;
+        stepFrames(1);
+        return std::pair(team->getFrame() - passes, result->steps - steps);
+    };
+    bool running = false;
+    for (int i = 0; i < 900 && !running; ++i) running = frame() == std::pair(3, 3);
+    ASSERT_TRUE(running) << "three passes a frame, the result stepped in each";
+
+    hz::Handle<HoldingCutIn> cutIn(hz::create<HoldingCutIn>());
+    SkilManager::getInstance()->entry(cutIn.get());
+    for (int i = 0; i < cutIn->held; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(frame(), std::pair(0, 1)) << "no race pass; the result once, in the first";
+        EXPECT_EQ(cutIn->steps, i + 1) << "the skills too are stepped once a frame";
+    }
+    EXPECT_EQ(frame(), std::pair(3, 3)) << "the race runs on once the cut-in is over";
+    TestRun::setGoalResultMaker(nullptr);
 }
 
 }  // namespace

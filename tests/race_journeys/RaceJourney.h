@@ -1,6 +1,7 @@
 // What the race journeys share: the real game, its Java activity and its
 // service driven by touch; a new player's way home; the race's statistics;
-// and the thumb of a player who relieves a tired lead and fires ready skills.
+// and the thumb of a player who steers round what is ahead, relieves a tired
+// or ill-suited lead and fires ready skills when they fit the ground.
 // Each journey is a program of its own, since a process keeps one game.
 #pragma once
 
@@ -12,6 +13,8 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Driver.h"
 #include "core/Object.h"
@@ -26,9 +29,21 @@ namespace race_journey {
 constexpr hz::Vec2 kAnywhere{160, 300};
 constexpr hz::Vec2 kWindow{160, 284};
 constexpr hz::Vec2 kPauseButton{28, 538};
+constexpr hz::Vec2 kAccept{228, 39};
 constexpr float kFaceX = 302;
 constexpr float kFaceBottom = 105.5f;
 constexpr float kFaceStep = 51;
+
+// The road the lead can be steered across, what the thumb looks ahead for
+// and the room it leaves beside an obstacle.
+constexpr double kRoadLeft = 97;
+constexpr double kRoadRight = 222;
+constexpr double kLookAhead = 160;
+constexpr double kClearance = 4;
+// A lead below this stamina is relieved (of about 600).
+constexpr double kTired = 180;
+// Course units a pass at the most that a boosted lead runs.
+constexpr double kFastestPass = 10;
 
 inline float faceY(double place) { return kFaceBottom + kFaceStep * float(place); }
 
@@ -78,10 +93,10 @@ protected:
         driver->tap({165, 284});
         ASSERT_EQ(driver->execute("type はしる").rfind("{\"ok\":true", 0), 0u);
         press({160, 194});
-        // Each legal page takes its accept only once it has slid in.
-        for (int page = 0; page < 2; ++page) {
-            ASSERT_TRUE(stepUntil([&] { return driver->takesTapAt({228, 39}); }, 5)) << "legal page " << page;
-            press({228, 39});
+        // The terms and the privacy policy, each accepted once it has opened.
+        for (const char* page : {"【サンプル】利用規約", "【サンプル】プライバシーポリシー"}) {
+            ASSERT_TRUE(stepUntil([&] { return shows(page) && driver->takesTapAt(kAccept); }, 10)) << page;
+            press(kAccept);
         }
         ASSERT_TRUE(stepUntil([&] { return shows("ころころランナーズへ"); }, 5)) << "the home screen";
     }
@@ -114,15 +129,54 @@ protected:
         driver->move({kFaceX, (faceY(place) + 100) / 2});
         driver->up({kFaceX, 100});
     }
-    // The thumb of a player: a tired or ill-suited lead hands over to the
-    // follower that suits the ground best; ready skills of suited racers fire.
+    // A drag sideways on the road: the lead moves by `dx`.
+    void steerBy(float dx) {
+        driver->down({160, 300});
+        driver->move({160 + dx, 300});
+        driver->up({160 + dx, 300});
+    }
+    // Steers the lead clear of the obstacles and rivals just ahead of it (the
+    // road scrolls up the screen, so ahead is below the lead); true when it
+    // had to.
+    bool dodge(const picojson::object& r) {
+        auto leadIt = r.find("lead");
+        auto aheadIt = r.find("ahead");
+        if (leadIt == r.end() || aheadIt == r.end()) return false;
+        const picojson::object& lead = leadIt->second.get<picojson::object>();
+        const double x = num(lead, "x"), y = num(lead, "y"), w = num(lead, "w"), h = num(lead, "h");
+        std::vector<std::pair<double, double>> blocked;
+        for (const picojson::value& v : aheadIt->second.get<picojson::array>()) {
+            const picojson::object& o = v.get<picojson::object>();
+            const double top = num(o, "y") + num(o, "h") / 2, bottom = num(o, "y") - num(o, "h") / 2;
+            if (top < y - h / 2 - kLookAhead || bottom > y + h / 2) continue;
+            const double half = (num(o, "w") + w) / 2 + kClearance;
+            blocked.emplace_back(num(o, "x") - half, num(o, "x") + half);
+        }
+        auto clear = [&](double at) {
+            for (const auto& [from, to] : blocked)
+                if (at > from && at < to) return false;
+            return true;
+        };
+        if (clear(x)) return false;
+        double best = x, bestMove = 1e9;
+        for (double at = kRoadLeft; at <= kRoadRight; at += 4)
+            if (clear(at) && std::abs(at - x) < bestMove) best = at, bestMove = std::abs(at - x);
+        if (bestMove > 1e8) return false;
+        steerBy(float(best - x));
+        return true;
+    }
+    // The thumb of a player: steers round what is ahead; a tired or
+    // ill-suited lead hands over to the rested follower that suits the ground
+    // best; ready skills of suited, rested followers fire; in the goal area it
+    // taps the game up to its top speed.
     void playAPass(int& cooldown) {
         picojson::object r = race();
         const int ground = int(num(r, "courseType"));
         if (flag(r, "goalArea")) {
-            press(kWindow);  // the goal area's hints, and a faster game
+            if (num(r, "gameSpeed") < 3) press(kWindow);  // the goal area's hints, and a faster game
             return;
         }
+        if (dodge(r)) return;
         picojson::object lead;
         for (const picojson::value& v : team(r))
             if (num(v.get<picojson::object>(), "place") == 0) lead = v.get<picojson::object>();
@@ -130,15 +184,24 @@ protected:
             int s = int(num(m, "suits"));
             return s == ground || s == 2;
         };
+        // A racer of this ground before an all-rounder.
+        auto fit = [ground](const picojson::object& m) {
+            int s = int(num(m, "suits"));
+            return s == ground ? 2000 : (s == 2 ? 1000 : 0);
+        };
         if (cooldown > 0 || lead.empty()) return;
-        const bool tired = num(lead, "stamina") < 180;
+        const double leadStamina = num(lead, "stamina");
+        const bool tired = leadStamina < kTired;
         if (tired || !suits(lead)) {
             double bestPlace = -1, bestScore = -1;
             for (const picojson::value& v : team(r)) {
                 const picojson::object& m = v.get<picojson::object>();
+                const double stamina = num(m, "stamina");
                 if (num(m, "place") <= 0) continue;
-                double score = (suits(m) ? 1000 : 0) + num(m, "stamina");
-                if (num(m, "stamina") < 250) continue;
+                // A tired lead takes whoever is fresher; an ill-suited one
+                // only a suited racer with stamina to spare.
+                if (tired ? stamina < leadStamina + 120 : (!suits(m) || stamina < 300)) continue;
+                const double score = fit(m) + stamina;
                 if (score > bestScore) bestScore = score, bestPlace = num(m, "place");
             }
             if (bestPlace > 0) {
@@ -147,13 +210,20 @@ protected:
                 return;
             }
         }
+        // A skill that holds the line is fired only when its racer suits the
+        // ground for as long as it runs, by the course map.
+        const double nextGroundIn = num(r, "nextGroundIn");
+        const int nextGround = int(num(r, "nextGround"));
         for (const picojson::value& v : team(r)) {
             const picojson::object& m = v.get<picojson::object>();
-            if (flag(m, "skillReady") && num(m, "place") > 0 && suits(m) && num(m, "stamina") > 300) {
-                press({kFaceX, faceY(num(m, "place"))});
-                cooldown = 90;
-                return;
-            }
+            if (!flag(m, "skillReady") || num(m, "place") <= 0 || !suits(m) || num(m, "stamina") < 300) continue;
+            const int s = int(num(m, "suits"));
+            const bool lastsTheGround = nextGroundIn < 0 || s == 2 || s == nextGround ||
+                                        nextGroundIn > (num(m, "skillSeconds") + 1) * 60 * kFastestPass;
+            if (flag(m, "skillHoldsLine") && !lastsTheGround) continue;
+            press({kFaceX, faceY(num(m, "place"))});
+            cooldown = 90;
+            return;
         }
     }
 

@@ -1,13 +1,14 @@
 // Course 1 raced as the entry screen will start it (the saved party, no boost),
-// by touch: a pause on the way, the lead relieved by sliding faces, ready
-// skills fired by a tap, to the goal in one to two minutes.
+// by touch: a pause on the way, obstacles and rivals steered round, the lead
+// relieved by sliding faces, ready skills fired by a tap; the starting party
+// wins, in one to two minutes.
 #include "RaceJourney.h"
 
 namespace {
 using race_journey::RaceJourney;
 using namespace race_journey;
 
-TEST_F(RaceJourney, CourseOneRunsFromTheCountDownToTheGoalInOneToTwoMinutes) {
+TEST_F(RaceJourney, TheStartingPartyRotatedSensiblyWinsCourseOneInOneToTwoMinutes) {
     ASSERT_NO_FATAL_FAILURE(reachHome());
     ASSERT_NO_FATAL_FAILURE(startCourse(1));
     EXPECT_EQ(num(race(), "course"), 1);
@@ -44,12 +45,12 @@ TEST_F(RaceJourney, CourseOneRunsFromTheCountDownToTheGoalInOneToTwoMinutes) {
         240, 10));
     picojson::object r = race();
     EXPECT_TRUE(flag(r, "goal")) << "the goal, not a game over";
+    EXPECT_EQ(num(r, "rank"), 1) << "the starting party wins course 1";
     EXPECT_TRUE(rotated);
     EXPECT_LT(lowestStamina, 594) << "stamina drained";
     const double seconds = (num(r, "passes") - start) / 60;
     EXPECT_GE(seconds, 60);
     EXPECT_LE(seconds, 120);
-    RecordProperty("goalRank", int(num(r, "rank")));
     RecordProperty("raceSeconds", int(seconds));
 }
 

@@ -15,15 +15,20 @@
 #include "core/MissingAssets.h"
 #include "core/Object.h"
 #include "data/master/CharacterParameter.h"
+#include "data/master/SkilParameter.h"
+#include "data/master/StageChip.h"
 #include "data/master/StageInfo.h"
 #include "graphics/GLView.h"
 #include "graphics/Renderer.h"
+#include "graphics/Sprite.h"
 #include "graphics/Texture.h"
 #include "input/MenuItem.h"
 #include "race/TestRun.h"
 #include "race/course/StageManager.h"
+#include "race/course/StageObject.h"
 #include "race/racers/Character.h"
 #include "race/racers/CharacterManager.h"
+#include "race/racers/RacerSprites.h"
 #include "race/skills/SkilManager.h"
 #include "scene/Director.h"
 #include "scene/Node.h"
@@ -230,12 +235,60 @@ picojson::value raceJson() {
         one.emplace("stamina", number(double(int(racer->stamina()))));
         one.emplace("skillReady", picojson::value(racer->getSkil() && racer->getSkil()->isActivation()));
         one.emplace("suits", card ? number(double(card->getSuitableNo())) : picojson::value());
+        // Skills of types 1 to 5 hold the line as it is while they run.
+        SkilParameter* skill = card ? card->getSkilParam() : nullptr;
+        const int skillType = skill ? skill->getEfficacyType() : 0;
+        one.emplace("skillHoldsLine", picojson::value(skillType >= 1 && skillType <= 5));
+        one.emplace("skillSeconds", number(skill ? double(skill->getMotionTime()) : 0.0));
         stamina.emplace_back(std::move(one));
     }
     out.emplace("team", picojson::value(stamina));
+    // What the lead must steer round: its own box, and the boxes of the
+    // obstacles and rivals on the screen that it can run into.
+    auto box = [](const hz::Rect& r, const char* kind) {
+        picojson::object one;
+        one.emplace("kind", picojson::value(kind));
+        one.emplace("x", number(double(r.midX())));
+        one.emplace("y", number(double(r.midY())));
+        one.emplace("w", number(double(r.size.width)));
+        one.emplace("h", number(double(r.size.height)));
+        return picojson::value(one);
+    };
+    if (lead && lead->getCharacterSprite()) out.emplace("lead", box(lead->getBoundingBox(1.0f, 1.0f), "lead"));
+    picojson::array ahead;
+    if (course) {
+        for (const hz::Handle<hz::Object>& each : course->getStageObjects()) {
+            auto* object = static_cast<StageObject*>(each.get());
+            hz::Sprite* sprite = object->getObjSprite();
+            if (object->getObjType() / 10000 != 2 || !object->getIsExist() || object->getIsDeathAction() || !sprite ||
+                !sprite->isVisible())
+                continue;
+            ahead.push_back(box(object->getBoundingBox(), "obstacle"));
+        }
+        for (const hz::Handle<hz::Object>& each : course->getStageRivalCharacters()) {
+            auto* rival = static_cast<Character*>(each.get());
+            CharacterSprite* body = rival->getCharacterSprite();
+            if (!body || body->getPositionY() < 0 || body->getPositionY() > 568) continue;
+            ahead.push_back(box(rival->getBoundingBox(0.5f, 0.5f), "rival"));
+        }
+    }
+    out.emplace("ahead", picojson::value(ahead));
     out.emplace("gameSpeed", number(double(race->getGameSpeed())));
     out.emplace("chain", number(double(stage->getRunChainStatus().count)));
     out.emplace("courseType", number(double(stage->getStageCourseType())));
+    // The course map: how far on the ground under the lead changes, and to what.
+    if (course) {
+        const long here = long(stage->getStageChipIndex());
+        StageChip* chip = course->getStageChip(here);
+        long next = here + 1;
+        while (chip && next < course->getStageChipLength() &&
+               course->getStageChip(next)->getCourseIndex() == chip->getCourseIndex())
+            ++next;
+        if (chip && next < course->getStageChipLength()) {
+            out.emplace("nextGround", number(double(course->getStageChip(next)->getCourseIndex())));
+            out.emplace("nextGroundIn", number(double(next) * StageManager::kChipLength - 240 - stage->getDistance()));
+        }
+    }
     out.emplace("goalArea", picojson::value(stage->isGoalArea()));
     out.emplace("goal", picojson::value(race->isGoalReached()));
     out.emplace("gameOver", picojson::value(race->isFinished()));
