@@ -8,7 +8,9 @@
 #include "animation/KeyframeLibrary.h"
 #include "core/Log.h"
 #include "data/backend/ZUZAzuvaveManager.h"
+#include "data/master/CharacterParameter.h"
 #include "data/master/JsonParse.h"
+#include "data/master/SkilParameter.h"
 #include "data/master/StageInfo.h"
 #include "data/player/UserParameter.h"
 #include "data/player/UserStageInfo.h"
@@ -22,7 +24,9 @@
 #include "input/TouchDispatcher.h"
 #include "race/course/ReactionManager.h"
 #include "race/course/StageManager.h"
+#include "race/racers/Character.h"
 #include "race/racers/CharacterManager.h"
+#include "race/skills/ActiveSkils.h"
 #include "race/skills/SkilManager.h"
 #include "race/windows/AcquisitionWindow.h"
 #include "race/windows/GameOver.h"
@@ -47,6 +51,9 @@ constexpr hz::Color3B kGrey{128, 128, 128};
 constexpr int kUIOrder = 800000;
 constexpr const char* kRaceSounds[] = {"hiba_03", "hiba_02", "hiba_06", "hiba_04",
                                        "hiba_05", "hiba_01", "hiba_07", "hiba_08"};
+// The presentations of the race: top speed, the special CD, an ill-suited
+// lead, the heal sparkle, the album bonus and the goal area.
+constexpr const char* kRaceEffects[] = {"eff_10_01", "eff_12_01", "eff_17_01", "eff_07_02", "eff_16_01", "eff_13_01"};
 constexpr const char* kRaceImages[] = {"system/win_sta_01.png",  "eff/eff_01.png",         "system/obj_race_01.png",
                                        "system/obj_race_02.png", "album/album_00_001.png", "album/album_01_001.png"};
 
@@ -164,6 +171,7 @@ bool TestRun::setup() {
     _stageManager->setFrontLayer(_uiLayer);
     _characterManager->setPlayerTeamLayer();
     _stageManager->createStageChLayer();
+    preloadEffects();
     addChild(_stageLayer);
 
     _overlay = hz::Layer::create();
@@ -200,6 +208,22 @@ bool TestRun::setup() {
         _pauseMenu->setEnabled(false);
     }
     return true;
+}
+
+// The animations the race plays as it runs, read now rather than in the
+// frame that first plays one: the race's own presentations, every racer's
+// cut-in (a rival's shows in its notice and the face-off) and the skill
+// effect of each racer of the team.
+void TestRun::preloadEffects() {
+    hz::KeyframeLibrary& library = hz::KeyframeLibrary::get();
+    for (const char* effect : kRaceEffects) library.addData(effect);
+    for (const hz::Handle<Character>& racer : _characterManager->getCharacters()) {
+        CharacterParameter* card = racer->getChParam();
+        if (!card) continue;
+        if (!card->getKtinImgName().empty()) library.addData(card->getKtinImgName());
+        if (SkilParameter* skill = racer->getTeamNo() == -1 ? card->getSkilParam() : nullptr)
+            if (const char* effect = activeSkilEffectFile(skill->getEfficacyType())) library.addData(effect);
+    }
 }
 
 void TestRun::buildPauseButton() {

@@ -85,6 +85,7 @@ private:
     void startLoading();
     void refuseCourse();
     void buildPauseButton();
+    void preloadEffects();
     void continueRace();
     void tutorialPause();
     void tutorialResume();

@@ -86,6 +86,20 @@ const TimedSkilKind* timedSkilKind(int type) {
     return nullptr;
 }
 
+const char* activeSkilEffectFile(int type) {
+    if (const TimedSkilKind* kind = timedSkilKind(type)) return kind->effectFile;
+    switch (type) {
+        case 13:
+            return "eff_07_02";
+        case 14:
+            return "eff_08_02";
+        case 15:
+            return "eff_09_01";
+        default:
+            return nullptr;
+    }
+}
+
 float twoMinusFactor(float value) { return std::max(2.0f - value, kLowestFactor); }
 
 // ---- the timed skills ----------------------------------------------------------------

@@ -37,6 +37,9 @@ struct TimedSkilKind {
 
 // The row of `type` (1 to 12), or null.
 const TimedSkilKind* timedSkilKind(int type);
+// The animation data that a skill of `type` (1 to 15) plays under its
+// racer, or null.
+const char* activeSkilEffectFile(int type);
 // The (2 - value) factor of the all-ability skills, held above 0 so that it
 // can always be divided back out.
 float twoMinusFactor(float value);
