@@ -26,6 +26,7 @@ namespace race_journey {
 constexpr hz::Vec2 kAnywhere{160, 300};
 constexpr hz::Vec2 kWindow{160, 284};
 constexpr hz::Vec2 kPauseButton{28, 538};
+constexpr hz::Vec2 kAccept{228, 39};
 constexpr float kFaceX = 302;
 constexpr float kFaceBottom = 105.5f;
 constexpr float kFaceStep = 51;
@@ -78,8 +79,11 @@ protected:
         driver->tap({165, 284});
         ASSERT_EQ(driver->execute("type はしる").rfind("{\"ok\":true", 0), 0u);
         press({160, 194});
-        press({228, 39});
-        press({228, 39});
+        // The terms and the privacy policy, each accepted once it has opened.
+        for (const char* page : {"【サンプル】利用規約", "【サンプル】プライバシーポリシー"}) {
+            ASSERT_TRUE(stepUntil([&] { return shows(page) && driver->takesTapAt(kAccept); }, 10)) << page;
+            press(kAccept);
+        }
         ASSERT_TRUE(stepUntil([&] { return shows("ころころランナーズへ"); }, 5)) << "the home screen";
     }
     // The race's figures of the statistics.
