@@ -5,6 +5,8 @@
 #include "core/Clock.h"
 #include "files/FileUtils.h"
 #include "graphics/GLView.h"
+#include "race/TestRun.h"
+#include "race/result/GoalResult.h"
 #include "scene/Director.h"
 #include "scenes/startup/IPLScene.h"
 #include "services/FoxPlugin.h"
@@ -23,6 +25,8 @@ void AppDelegate::initGLContextAttrs() {
 
 bool AppDelegate::applicationDidFinishLaunching() {
     hz::FoxPlugin::sendConversion("default");
+    // A race that reaches its goal ends on its result.
+    TestRun::setGoalResultMaker([](TestRun&) -> hz::Layer* { return GoalResult::create(); });
 
     hz::Director& director = hz::Director::get();
     if (!director.getOpenGLView()) {

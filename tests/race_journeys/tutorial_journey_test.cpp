@@ -70,7 +70,12 @@ TEST_F(RaceJourney, TheTutorialRaceTeachesEachLessonAndRunsToTheGoal) {
         },
         180, 30))
         << "the tutorial race reaches its goal";
-    EXPECT_TRUE(tutorial->isSelectedTutorial(20)) << "the result moves the tutorial on";
+    // The result's score phase moves the tutorial on to its last race window, and that leads home.
+    ASSERT_TRUE(tapWindow("レースチュートリアル終了", 30)) << "step 21 over the result";
+    ASSERT_TRUE(stepUntil(
+        [&] { return TestRun::running() == nullptr && !hz::Director::get().isInTransition() && race().empty(); }, 10))
+        << "home";
+    EXPECT_TRUE(tutorial->isSelectedTutorial(22)) << "the home screen takes the next step";
 }
 
 }  // namespace

@@ -20,6 +20,8 @@
 #include "graphics/Sprite.h"
 #include "input/Menu.h"
 #include "input/TouchDispatcher.h"
+#include "race/tournament/EventScene.h"
+#include "race/tournament/TounamentSelectScene.h"
 #include "scene/Director.h"
 #include "scenes/home/CampaignScene.h"
 #include "scenes/home/LoginBonusManager.h"
@@ -579,8 +581,13 @@ hz::Layer* HomeScene::createChildScreen(ChildScreen which, int userRecordId, Cal
     }
 }
 
-hz::Scene* HomeScene::createDestination(Destination) {
-    // The tournament map and the event list are made here once they exist.
+hz::Scene* HomeScene::createDestination(Destination where) {
+    switch (where) {
+        case Destination::Tournament:
+            return TounamentSelectScene::createScene();
+        case Destination::Event:
+            return EventScene::createScene();
+    }
     return nullptr;
 }
 

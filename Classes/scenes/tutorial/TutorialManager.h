@@ -270,6 +270,7 @@ private:
     void actionMS_chain_combo_1();
     void actionMS_chain_combo_2();
     void actionMS_chain_combo_3();
+    void actionMS_goal_1();
     void showWaitingWindow(int step, int picture);
     // Step 13: fills a skill gauge so that step 14 can be done.
     void fillTutorialSkill();

@@ -12,6 +12,7 @@
 #include "race/racers/CharacterManager.h"
 #include "race/skills/SkilManager.h"
 #include "scene/Director.h"
+#include "scenes/home/HomeScene.h"
 #include "scenes/tutorial/TutorialManager.h"
 
 namespace {
@@ -51,7 +52,7 @@ const std::array<TutorialManager::StepAction, TutorialManager::kLastMainStep + 1
     &TutorialManager::actionMS_skil_3,        &TutorialManager::actionMS_cource_1,
     &TutorialManager::actionMS_cource_2,      &TutorialManager::actionMS_cource_3,
     &TutorialManager::actionMS_chain_combo_1, &TutorialManager::actionMS_chain_combo_2,
-    &TutorialManager::actionMS_chain_combo_3,
+    &TutorialManager::actionMS_chain_combo_3, &TutorialManager::actionMS_goal_1,
 };
 
 void TutorialManager::actionMS_impulse_1() {
@@ -206,6 +207,23 @@ void TutorialManager::actionMS_chain_combo_3() {
         return;
     }
     showInstruction("クライマーやオールラウンダーと交代して\nチェーンコンボLvMAXにしてください。");
+}
+
+// The race's result reached its score phase: the end of the race's lessons,
+// and home.
+void TutorialManager::actionMS_goal_1() {
+    modal_entry();
+    action_pause();
+    showMainWindow(21, 17, [this] {
+        removeEverything();
+        action_resume();
+        modal_remove();
+        leaveScreen();
+        setGamePauseAction(nullptr);
+        setGameResumeAction(nullptr);
+        hz::Director::get().performInGameThread(
+            [] { hz::Director::get().replaceScene(HomeScene::createScene(), hz::Transition::fade(0.5f)); });
+    });
 }
 
 bool TutorialManager::canChainToTheTop() const {

@@ -1,0 +1,659 @@
+#include "race/result/GoalResult.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "BuildSettings.h"
+#include "animation/ActionGroups.h"
+#include "animation/Actions.h"
+#include "animation/Animate.h"
+#include "animation/AnimationCache.h"
+#include "animation/KeyframeLibrary.h"
+#include "data/backend/ZUZAzuvaveManager.h"
+#include "data/master/BondAlbum.h"
+#include "data/master/CharacterParameter.h"
+#include "data/master/EventRewardInfo.h"
+#include "data/master/ItemInfo.h"
+#include "data/master/JsonParse.h"
+#include "data/master/StageInfo.h"
+#include "data/player/CharacterUserParameter.h"
+#include "data/player/Grants.h"
+#include "data/player/MissionManager.h"
+#include "data/player/UserBondAlbum.h"
+#include "data/player/UserItem.h"
+#include "data/player/UserParameter.h"
+#include "data/player/UserStageInfo.h"
+#include "data/save/Global.h"
+#include "files/FileUtils.h"
+#include "graphics/Sprite.h"
+#include "graphics/SpriteFrame.h"
+#include "graphics/TextureCache.h"
+#include "input/MenuItem.h"
+#include "race/course/StageManager.h"
+#include "race/racers/Character.h"
+#include "race/racers/CharacterManager.h"
+#include "race/racers/RacerSprites.h"
+#include "race/racers/RivalCharacter.h"
+#include "race/result/PrideContributionWindow.h"
+#include "race/result/StageRecordWindow.h"
+#include "race/skills/SkilManager.h"
+#include "scenes/home/HomeScene.h"
+#include "scenes/tutorial/TutorialManager.h"
+#include "services/FoxPlugin.h"
+#include "services/NendInterstitialModule.h"
+#include "text/FontAtlas.h"
+#include "ui/AudioManager.h"
+#include "ui/Notices.h"
+#include "ui/ScreenParts.h"
+#include "ui/Skin.h"
+
+namespace {
+
+constexpr const char* kResultSheet = "hz_sys_07.png";
+constexpr const char* kGoalSheet = "system/obj_race_02.png";
+constexpr hz::Rect kGoalPicture{336, 225, 264, 112};
+constexpr hz::Rect kRankSuffix{880, 112, 80, 112};
+constexpr int kPictureOrder = 900001;
+constexpr int kRankFrames = 135;
+constexpr hz::Rect kRecordButton{0, 264, 232, 104}, kShareButton{0, 160, 232, 104}, kNextButton{240, 160, 232, 104};
+constexpr hz::Rect kScoreTitle{0, 0, 472, 80}, kGainsTitle{736, 64, 288, 56};
+constexpr hz::Rect kScoreDigit{384, 368, 64, 72}, kScoreUnit{960, 440, 64, 72}, kRowPlate{0, 512, 536, 232};
+constexpr hz::Rect kIconFrame{256, 264, 104, 104}, kNewBadge{280, 368, 80, 32};
+constexpr hz::Rect kGaugeFrame{800, 144, 64, 160}, kGaugeBar{864, 160, 32, 144}, kLevelBadge{800, 304, 96, 96};
+constexpr int kWindowOrder = 900030;
+constexpr hz::Color3B kGrey{128, 128, 128}, kWhite{255, 255, 255};
+// The icons of a row of gains, albums or cards and items alike.
+constexpr int kIconsPerRow = 4;
+
+void playSE(const char* name) { AudioManager::getInstance()->playSE(name, false, 1.0f, 0.0f, 1.0f); }
+UserParameter& user() { return *Global::getInstance()->getUserParam(); }
+UserStageInfo* handedCourse() { return Global::getInstance()->getStageBringSthItem()->userStageInfo.get(); }
+float cy() { return hz::Director::get().getWinSize().height / 2; }
+
+hz::ColorLayer* addFadingDim(hz::Node& parent) {
+    hz::ColorLayer* dim = hz::ColorLayer::create({0, 0, 0, 0});
+    dim->runAction(hz::FadeTo::create(0.4f, 128));
+    parent.addChild(dim);
+    return dim;
+}
+
+hz::Label* addRow(hz::Node& parent, const std::string& text, hz::Vec2 at, bool right) {
+    TextStyle style;
+    style.alignment = right ? hz::TextHAlignment::Right : hz::TextHAlignment::Left;
+    return addLabel(parent, text, 28, at, style, hz::Vec2(right ? 1.0f : 0.0f, 0.5f));
+}
+
+// Master rows of one file, by id.
+template <class Record>
+std::map<int, hz::Handle<Record>> readMasters(const char* file, RowTable (*parse)(const std::string&)) {
+    std::map<int, hz::Handle<Record>> rows;
+    for (const auto& [id, row] : parse(JsonParse::loadZipJsonFile(file, JsonParse::kMasterArchive)))
+        if (Record* record = Record::parseMapData(row)) rows.emplace(id, record);
+    return rows;
+}
+
+}  // namespace
+
+GoalResult* GoalResult::create() { return hz::create<GoalResult>(); }
+
+GoalResult::~GoalResult() {
+    _setupStep = nullptr;
+    _updateStep = nullptr;
+    ZUZAzuvaveManager* backend = ZUZAzuvaveManager::getInstance();
+    // A save that answers after the race has gone calls nothing of it.
+    if (_saving && !_ended) backend->clearCallbacks();
+}
+
+bool GoalResult::init() {
+    if (!Layer::init()) return false;
+    setLocalZOrder(kOrder);
+    changeScene(0);
+    return true;
+}
+
+void GoalResult::update(float dt) {
+    if (Step setup = _setupStep) {
+        _setupStep = nullptr;
+        (this->*setup)();
+    }
+    if (UpdateStep step = _updateStep) (this->*step)(dt);
+}
+
+void GoalResult::changeScene(int phase) {
+    _phase = phase;
+    switch (phase) {
+        case 0:
+            _setupStep = &GoalResult::setup_goalRendering, _updateStep = &GoalResult::update_goalRendering;
+            break;
+        case 1:
+            _setupStep = &GoalResult::setup_score, _updateStep = &GoalResult::update_score;
+            break;
+        case 2:
+            _setupStep = &GoalResult::setup_gainItem, _updateStep = nullptr;
+            break;
+        case 3:
+            _setupStep = &GoalResult::setup_missionRecipt, _updateStep = nullptr;
+            break;
+        case 4:
+            _setupStep = &GoalResult::setup_connect, _updateStep = nullptr;
+            break;
+        default:
+            endScene();
+            break;
+    }
+}
+
+bool GoalResult::windowOpen() const { return _window || _saving; }
+
+void GoalResult::tintMenu(hz::Menu* menu, bool grey) {
+    if (!menu) return;
+    for (const hz::Handle<hz::Node>& child : menu->getChildren())
+        if (auto* item = dynamic_cast<hz::MenuItemSprite*>(child.get()))
+            if (item->getNormalImage()) item->getNormalImage()->setColor(grey ? kGrey : kWhite);
+}
+
+// ---- phase 0: the goal and the rank ------------------------------------------------
+
+void GoalResult::setup_goalRendering() {
+    hz::Director::get().performInGameThread([] {
+        hz::NendInterstitialModule::createNADInterstitial(build_settings::kAdApiKey, build_settings::kAdSpotId);
+    });
+    StageInfo* course = StageManager::getInstance()->getStageInfo();
+    hz::FoxPlugin::addParameter("ClearStage", fmt::format("{:2d}", course ? int(course->getStageIndex()) : 0));
+    hz::FoxPlugin::sendLtv(5830);
+    hz::Sprite* goal = createPicture(kGoalSheet, kGoalPicture);
+    goal->setPosition(160, 414);
+    goal->setScale(6.0f);
+    goal->runAction(hz::Sequence::create(
+        {hz::Spawn::create({hz::JumpTo::create(0.5f, goal->getPosition(), 60, 1), hz::ScaleTo::create(0.5f, 0.5f)}),
+         hz::DelayTime::create(0.25f), hz::CallFunc::create([this] {
+             _waiting = true;
+             setup_goalRenderingRank();
+         })}));
+    addChild(goal, kPictureOrder);
+}
+
+void GoalResult::setup_goalRenderingRank() {
+    const int rank = std::max(1, StageManager::getInstance()->getCurrentRank());
+    const int digits = int(std::log10(double(rank)) + 1);
+    _countdown = kRankFrames;
+    auto fade = [](float delay, hz::Sprite* sprite) {
+        sprite->runAction(hz::Sequence::create({hz::DelayTime::create(delay), hz::ScaleTo::create(0.4f, 0.5f)}));
+    };
+    for (int i = 0; i < 5; ++i) {
+        auto place = [&](hz::Rect cut, float x) {
+            hz::Sprite* sprite = createPicture(kGoalSheet, cut);
+            sprite->setScale(5.0f);
+            sprite->setAnchorPoint({0.5f, 0});
+            sprite->setOpacity(std::uint8_t((51 * i + 51) % 256));
+            sprite->setPosition(x, 284);
+            fade(float(5 - i) * 0.05f, sprite);
+            addChild(sprite, kPictureOrder);
+        };
+        place(kRankSuffix, 160.0f + 16.0f * float(digits));
+        for (int j = 0, power = 1; j < digits; ++j, power *= 10) {
+            const int digit = (rank % (power * 10)) / power;
+            place({80.0f * float(digit), 112, 80, 112}, 160.0f + 16.0f * float(digits - 1) - 40.0f * float(j + 1));
+        }
+    }
+}
+
+void GoalResult::update_goalRendering(float) {
+    if (!_waiting) return;
+    if (_countdown-- > 0) return;
+    _countdown = 0;
+    _waiting = false;
+    removeAllChildren();
+    changeScene(1);
+}
+
+// ---- phase 1: score, experience, level-up ------------------------------------------
+
+void GoalResult::setup_score() {
+    TutorialManager* tutorial = TutorialManager::getInstance();
+    if (tutorial->getIsMainTutorial() && tutorial->isSelectedTutorial(20)) {
+        tutorial->nextMainScene();
+        return;
+    }
+    UserParameter& player = user();
+    _before = std::make_unique<grants::Snapshot>(player);
+    StageManager* stage = StageManager::getInstance();
+    const STAGE_GAIN_ITEM_STATUS gains = stage->getGainItems();
+    const SkilManager::SkilStatus skills = SkilManager::getInstance()->getSkilStatus();
+    _score = result_rules::scoreOf(stage->getMiddleResultRank(), stage->getCurrentRank(), gains, skills.scoreRevision);
+    stage->setGainItem_silverCoin(_score.finalSilver);
+
+    playSE("hiba_17");
+    addFadingDim(*this);
+    _waiting = false;
+    const float c = cy();
+    addPanel(*this, {280, 376}, {160, c});
+    addPicture(*this, kResultSheet, kScoreTitle, {160, c + 148});
+
+    // The statistics of the race; they are saved with the rest of the result.
+    MissionManager* missions = player.getMissionManager();
+    if (missions) {
+        if (gains.goldCoin >= 1) missions->addPickUpGoldCoinTotal(gains.goldCoin);
+        if (gains.kiraRinaCd >= 1) missions->addPickUpKiraRinaCDTotal(gains.kiraRinaCd);
+        if (gains.blackMany >= 1) missions->addPickUpBlackManyTotal(1);
+        missions->setBestPickUpSilverCoinTotal(std::max(missions->getBestPickUpSilverCoinTotal(), _score.finalSilver));
+        missions->addPickUpSilverCoinTotal(_score.finalSilver);
+        missions->setBestResultScore(std::max(missions->getBestResultScore(), _score.score));
+        missions->setBestAbilityUpSkillUseCnt(
+            std::max(missions->getBestAbilityUpSkillUseCnt(), skills.abilityUpSkillUseCnt));
+        missions->setBestSpecialSkillUseCnt(std::max(missions->getBestSpecialSkillUseCnt(), skills.specialSkillUseCnt));
+        missions->setBestRecoverySkillUseCnt(
+            std::max(missions->getBestRecoverySkillUseCnt(), skills.recoverySkillUseCnt));
+    }
+
+    UserStageInfo* record = handedCourse();
+    const int bestBefore = record ? record->getBestScore() : 0;
+    hz::Label* score = addRow(*this, fmt::format("{}点", _score.score), {259, c + 160}, true);
+    score->setScale(0.8f);
+    addPicture(*this, kResultSheet, kRowPlate, {160, c + 68});
+    addRow(*this, fmt::format("{}点", bestBefore), {150, c + 99}, false);
+    addRow(*this, fmt::format("{}位", stage->getMiddleResultRank()), {180, c + 76}, true);
+    addRow(*this, fmt::format("{}点", _score.middlePoints), {291, c + 76}, true);
+    addRow(*this, fmt::format("{}位", stage->getCurrentRank()), {180, c + 53}, true);
+    addRow(*this, fmt::format("{}点", _score.finalPoints), {291, c + 53}, true);
+    addRow(*this, fmt::format("{}枚", std::min(_score.finalSilver, 9999)), {196, c + 32}, true);
+    addRow(*this, fmt::format("{}点", _score.coinPoints), {291, c + 32}, true);
+    addRow(*this, fmt::format("{}点", _score.score), {291, c + 7}, true);
+    if (record) record->setBestScore(std::max(record->getBestScore(), _score.score));
+
+    if (Character* runner = CharacterManager::getInstance()->getPlayer()) {
+        if (hz::Sprite* drawn = runner->getCharacterSprite()) {
+            hz::Sprite* copy = hz::Sprite::createWithTexture(drawn->getTexture(), drawn->getTextureRect());
+            copy->setScale(drawn->getScale());
+            copy->setPosition(220, c - 70);
+            CharacterParameter* card = runner->getChParam();
+            const std::string name =
+                fmt::format("CH_RUN_{:4d}_{}", card ? int(card->getCh_ID()) : 0, stage->getCurrentRank() <= 3 ? 4 : 1);
+            if (hz::Animation* run = hz::AnimationCache::get().getAnimation(name))
+                copy->runAction(hz::RepeatForever::create(hz::Animate::create(run)));
+            addChild(copy);
+        }
+    }
+
+    addPicture(*this, skin::kSkin1, kGaugeFrame, {115, c - 35})->setRotation(90);
+    _gauge = addPicture(*this, skin::kSkin1, kGaugeBar, {75, c - 35});
+    _gauge->setRotation(90);
+    _gauge->setAnchorPoint({_gauge->getAnchorPoint().x, 0});
+    addPicture(*this, skin::kSkin1, kLevelBadge, {64, c - 35});
+
+    StageInfo* course = stage->getStageInfo();
+    _expCounter = player.getUserExp();
+    _shownLevel = player.getUserLevel();
+    _levelBase = UserParameter::getUserLevelUpExpTotal(_shownLevel);
+    _levelStep = UserParameter::getUserLevelUpExp(_shownLevel);
+    const int gained = course ? result_rules::experienceOf(course->getStageRoadMax(), course->getExpMoDulus()) : 0;
+    _targetExp = _expCounter + gained;
+    _targetLevel = UserParameter::getUserLevelFormExp(_targetExp);
+    const int percent = int(float(std::max(0, _expCounter - _levelBase)) / float(std::max(1, _levelStep)) * 100);
+    _gauge->setScaleY(std::min(0.5f, float(percent) / 200.0f));
+    const int oldLevel = player.getUserLevel();
+    if (oldLevel < _targetLevel) {
+        hz::FoxPlugin::addParameter("user_level", fmt::format("{}", _targetLevel));
+        hz::FoxPlugin::sendLtv(5833);
+        std::string text =
+            fmt::format("レベルアップ！\nLv.{} → Lv.{}\nパーティコスト {} → {}", oldLevel, _targetLevel,
+                        UserParameter::getUserPartyCost(oldLevel), UserParameter::getUserPartyCost(_targetLevel));
+        if (player.getUserTicket() < 5) text += "\nチケットが回復しました。";
+        _window = addNotice(*this,
+                            createMessageNotice(text,
+                                                [this] {
+                                                    playYesSound();
+                                                    _window = nullptr;
+                                                }),
+                            kWindowOrder);
+        if (player.getUserTicket() < 5) player.setUserTicket(5);
+    }
+    player.setUserExp(_targetExp);
+    player.setUserLevel(_targetLevel);
+    player.setPartyCost(UserParameter::getUserPartyCost(_targetLevel));
+    _levelLabel = addLabel(*this, fmt::format("{}", _shownLevel), 28, {64, c - 35});
+    _percentLabel = addLabel(*this, fmt::format("{}%", percent), 28, {115, c - 35});
+    buildScoreButtons();
+}
+
+void GoalResult::buildScoreButtons() {
+    const float c = cy();
+    _phaseMenu = addMenu(*this, 1);
+    auto open = [this](bool share) {
+        if (windowOpen()) return;
+        playYesSound();
+        auto closed = [this] {
+            if (_window) removeChild(_window);
+            _window = nullptr;
+            tintMenu(_phaseMenu, false);
+        };
+        _window = share ? static_cast<hz::Layer*>(PrideContributionWindow::create(closed, _score.score))
+                        : static_cast<hz::Layer*>(StageRecordWindow::create(closed));
+        if (!_window) return;
+        tintMenu(_phaseMenu, true);
+        addChild(_window, kWindowOrder);
+    };
+    addButton(*_phaseMenu, kResultSheet, kRecordButton, [open](hz::Node*) { open(false); }, {100, c - 90});
+    addButton(*_phaseMenu, kResultSheet, kShareButton, [open](hz::Node*) { open(true); }, {100, c - 150});
+    addButton(*_phaseMenu, kResultSheet, kNextButton,
+              [this](hz::Node*) {
+                  if (windowOpen()) return;
+                  playYesSound();
+                  removeAllChildren();
+                  _levelLabel = nullptr, _percentLabel = nullptr, _gauge = nullptr, _phaseMenu = nullptr;
+                  changeScene(2);
+              },
+              {220, c - 150});
+}
+
+void GoalResult::update_score(float) {
+    if (!_levelLabel || !_percentLabel || !_gauge) return;
+    if (_expCounter++ >= _targetExp) return;
+    const int progress = std::max(0, _expCounter - _levelBase);
+    const float share = float(progress) / float(std::max(1, _levelStep));
+    _percentLabel->setString(fmt::format("{}%", std::min(100, int(share * 100))));
+    _gauge->setScaleY(std::min(0.5f, share * 0.5f));
+    if (progress >= _levelStep) {
+        playSE("hiba_15");
+        ++_shownLevel;
+        _levelBase += _levelStep;
+        _levelStep = UserParameter::getUserLevelUpExp(_shownLevel);
+        _levelLabel->setString(fmt::format("{}", _shownLevel));
+        _percentLabel->setString("0%");
+        _gauge->setScaleY(0);
+    }
+}
+
+// ---- phase 2: what was gained -------------------------------------------------------
+
+void GoalResult::setup_gainItem() {
+    UserParameter& player = user();
+    StageManager* stage = StageManager::getInstance();
+    const STAGE_GAIN_ITEM_STATUS gains = stage->getGainItems();
+    addFadingDim(*this);
+    _waiting = false;
+    player.addGoldCoin(gains.goldCoin);
+    player.addSilverCoind(gains.silverCoin);
+    const auto albums =
+        readMasters<BondAlbum>("json/datas/json_bond_album_datas.json", JsonParse::bondAlbum_jsonParser);
+
+    // The rival cards: a 6 % chance a rival that can drop one; a course whose
+    // rivals drop nothing owes nothing.
+    int owed = result_rules::cardsOwed(stage->getMiddleResultRank(), stage->getCurrentRank());
+    std::vector<RivalCharacter*> droppers;
+    StageInfo* course = stage->getStageInfo();
+    if (course)
+        for (long i = 0; i < course->getStageRivalCharacterLength(); ++i)
+            if (auto* rival = course->getStageRivalCharacters<RivalCharacter>(i))
+                if (rival->getDrop() > 0 && rival->getChParam()) droppers.push_back(rival);
+    _drawnCards.clear();
+    while (owed > 0 && !droppers.empty())
+        for (RivalCharacter* rival : droppers) {
+            if (owed == 0) break;
+            const long draw = lrand48() % 100;
+            if (draw >= 6 && draw <= 11) _drawnCards.push_back(int(rival->getChParam()->getCh_ID())), --owed;
+        }
+
+    const int icons = int(_drawnCards.size() + gains.items.size());
+    std::vector<int> knownAlbums;
+    for (int id : gains.bondsAlbumIds)
+        if (albums.count(id)) knownAlbums.push_back(id);
+    const int albumRows = (int(knownAlbums.size()) + kIconsPerRow - 1) / kIconsPerRow;
+    const int rows = albumRows + (icons > 0 ? icons / kIconsPerRow + 1 : 0);
+    const float c = cy();
+    const float panelHeight = rows <= 1 ? 260 : 400;
+    const float half = (panelHeight - 24) / 2;
+    if (knownAlbums.empty() && icons == 0) {
+        removeAllChildren();
+        addDimLayer(*this);
+        setup_connect();
+        return;
+    }
+    addPanel(*this, {280, panelHeight - 24}, {160, c});
+    addPicture(*this, kResultSheet, kScoreTitle, {160, c + half - 40});
+    addPicture(*this, kResultSheet, kGainsTitle, {160, c + half - 40});
+    const float baseY = c + 45.0f * float(std::min(rows, 3) - 1);
+    hz::Menu* iconMenu = addMenu(*this, 1);
+    auto badge = [this](hz::Vec2 at) { addPicture(*this, kResultSheet, kNewBadge, at + hz::Vec2(0, 26), 0.5f, 2); };
+
+    // Albums, in rows of four: each one granted, the fifth and later too.
+    std::vector<int> newAlbums, newCards, newItems;
+    auto isNew = [](const std::vector<int>& ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
+    for (std::size_t j = 0; j < knownAlbums.size(); ++j) {
+        const int id = knownAlbums[j];
+        const BondAlbum* master = albums.at(id).get();
+        const int row = int(j) / kIconsPerRow;
+        const int inRow = std::min<int>(kIconsPerRow, int(knownAlbums.size()) - row * kIconsPerRow);
+        const hz::Vec2 at(160.0f - 40.0f * float(inRow - 1) + 85.0f * float(int(j) % kIconsPerRow),
+                          baseY - 60.0f * float(row));
+        addPictureSized(*this, master->getFilePath(), master->getSrc(), at, {80, 44}, 1);
+        if (UserBondAlbum* owned = player.searchUserBondAlbum(id)) {
+            if (!owned->addLevel(1)) {
+                player.addSilverCoind(owned->getChangeSilverCoinValue());
+            } else if (MissionManager* missions = player.getMissionManager()) {
+                missions->setBestAlbumLevel(std::max(missions->getBestAlbumLevel(), owned->getLevel()));
+            }
+            if (isNew(newAlbums, id)) badge(at);
+        } else {
+            UserBondAlbum* album = UserBondAlbum::create();
+            album->setAlbumID(id);
+            album->setLevel(1);
+            album->setUserRecordID(int(player.getUserBondAlbums().size()) + 1);
+            player.addUserBandAlbum(album);
+            newAlbums.push_back(id);
+            badge(at);
+        }
+    }
+    _shownAlbums = int(knownAlbums.size());
+
+    const float rowY = knownAlbums.empty() ? baseY : baseY - 60.0f * float(albumRows - 1) - 90.0f;
+    const auto cards =
+        readMasters<CharacterParameter>("json/datas/json_character_datas.json", JsonParse::character_jsonParser);
+    const auto items = readMasters<ItemInfo>("json/datas/json_item_datas.json", JsonParse::item_jsonParser);
+    auto itemAt = gains.items.begin();
+    for (int i = 0; i < icons; ++i) {
+        const hz::Vec2 at(160.0f - 32.5f * float(std::min(icons - 1 - (i / 4) * 4, 3)) + 65.0f * float(i % 4),
+                          rowY - 90.0f * float(i / 4));
+        addPictureSized(*iconMenu, kResultSheet, kIconFrame, at, {60, 60});
+        if (i < int(_drawnCards.size())) {
+            const int id = _drawnCards[std::size_t(i)];
+            auto master = cards.find(id);
+            if (master == cards.end()) continue;
+            addPictureSized(*this, master->second->getFaceImgName(), master->second->getFaceIconRect(), at, {60, 60},
+                            1);
+            const bool owned = player.searchUserCharacter_chID(id) != nullptr;
+            grants::grantCard(player, id, 1, grants::Unknown::Drop);
+            if (!owned) newCards.push_back(id);
+            if (isNew(newCards, id)) badge(at);
+        } else {
+            const int id = (itemAt++)->first;
+            auto master = items.find(id);
+            if (master == items.end()) continue;
+            addPictureSized(*this, master->second->getImgName(), master->second->getSrc(), at, {60, 60}, 1);
+            const bool owned = player.searchUserItem(id) != nullptr;
+            grants::grantItem(player, id, 1, grants::Unknown::Drop);
+            if (!owned) newItems.push_back(id);
+            if (isNew(newItems, id)) badge(at);
+        }
+    }
+
+    _phaseMenu = addMenu(*this, 3);
+    addButton(*_phaseMenu, kResultSheet, kNextButton, [this](hz::Node*) { leaveGains(); }, {160, c - half + 50});
+    if (!knownAlbums.empty()) TutorialManager::getInstance()->isSubTutorial_Bond_Album();
+}
+
+void GoalResult::leaveGains() {
+    if (windowOpen()) return;
+    playYesSound();
+    _phaseMenu->setEnabled(false);
+    tintMenu(_phaseMenu, true);
+    afterGains();
+}
+
+void GoalResult::afterGains() {
+    UserStageInfo* record = handedCourse();
+    if (record && record->getIsEventStage()) {
+        removeAllChildren();
+        _phaseMenu = nullptr;
+        changeScene(3);
+    } else {
+        changeScene(4);
+    }
+}
+
+// ---- phase 3: event rewards ----------------------------------------------------------
+
+void GoalResult::setup_missionRecipt() {
+    addDimLayer(*this);
+    UserParameter& player = user();
+    _receivedRewards.clear();
+    _rewardIndex = 0;
+    const auto rewards =
+        readMasters<EventRewardInfo>("json/datas/json_event_reward_datas.json", JsonParse::eventReward_jsonParser);
+    const auto items = readMasters<ItemInfo>("json/datas/json_item_datas.json", JsonParse::item_jsonParser);
+    const float top = visibleOrigin().y + visibleSize().height, bottom = visibleOrigin().y;
+    addPicture(*this, "hz_sys_03.png", {472, 104, 456, 144}, {160, top - 80});
+    addPicture(*this, skin::kCaptions, {352, 152, 320, 48}, {160, top - 80});
+    UserStageInfo* record = handedCourse();
+    if (StageInfo* course = record ? record->getStageInfo() : nullptr) {
+        const std::tm start = Global::convertTMFromTimeStamp(int(course->getStartTimeLong()));
+        const std::tm end = Global::convertTMFromTimeStamp(int(course->getEndTimeLong()));
+        TextStyle left;
+        left.alignment = hz::TextHAlignment::Left;
+        addLabel(*this,
+                 fmt::format("{}月{}日〜{}月{}日までに､ミッション\nコースで落し物を拾いましょう!!", start.tm_mon + 1,
+                             start.tm_mday, end.tm_mon + 1, end.tm_mday),
+                 28, {14, top - 152}, left, {0, 0.5f});
+    }
+    float y = top - 200;
+    for (const auto& [id, reward] : rewards) {
+        UserItem* owned = player.searchUserItem(reward->getTargetItemIndex());
+        const int held = owned ? owned->getNumber() : 0;
+        auto item = items.find(reward->getTargetItemIndex());
+        addRow(*this,
+               fmt::format("{} {}/{}", item == items.end() ? "" : item->second->getName(), held,
+                           reward->getRequiredNumber()),
+               {300, y}, true);
+        y -= 22;
+        if (!owned || held < reward->getRequiredNumber()) continue;
+        owned->addNumber(-reward->getRequiredNumber());
+        _receivedRewards.push_back(reward);
+        switch (reward->getRewardType()) {
+            case 0:
+                player.addSilverCoind(reward->getRewardNumber());
+                break;
+            case 1:
+                player.addGoldCoin(reward->getRewardNumber());
+                break;
+            case 2:
+                grants::grantItem(player, reward->getRewardItemID(), reward->getRewardNumber(), grants::Unknown::Drop);
+                break;
+            case 3:
+                grants::grantCard(player, reward->getRewardItemID(), 1, grants::Unknown::Drop);
+                break;
+            default:
+                break;
+        }
+    }
+    addLabel(*this, "イベント開催中！\n現在の獲得情報", 28, {160, bottom + 120}, {}, {0.5f, 0.5f}, 900000);
+    _phaseMenu = addMenu(*this, 900000);
+    addButton(*_phaseMenu, kResultSheet, kRecordButton,
+              [this](hz::Node*) {
+                  if (windowOpen()) return;
+                  playYesSound();
+                  _window = StageRecordWindow::create([this] {
+                      if (_window) removeChild(_window);
+                      _window = nullptr;
+                  });
+                  if (_window) addChild(_window, kWindowOrder);
+              },
+              {79.5f, bottom + 31});
+    addButton(*_phaseMenu, kResultSheet, kNextButton,
+              [this](hz::Node*) {
+                  if (windowOpen()) return;
+                  playYesSound();
+                  openRewardInfoWindow();
+              },
+              {234, bottom + 31});
+}
+
+void GoalResult::openRewardInfoWindow() {
+    if (_rewardIndex < _receivedRewards.size()) {
+        const EventRewardInfo& reward = *_receivedRewards[_rewardIndex++];
+        _window = addNotice(*this,
+                            createMessageNotice(fmt::format("{}\n{}", reward.getName(), reward.getExplanation()),
+                                                [this] {
+                                                    playYesSound();
+                                                    _window = nullptr;
+                                                    openRewardInfoWindow();
+                                                }),
+                            kWindowOrder);
+        return;
+    }
+    changeScene(4);
+}
+
+// ---- phase 4: the save ------------------------------------------------------------------
+
+void GoalResult::setup_connect() {
+    if (_saving) return;
+    _saving = true;
+    if (_phaseMenu) _phaseMenu->setEnabled(false);
+    if (UserStageInfo* record = handedCourse()) {
+        record->setIsCleard(true);
+        record->setIsPlayed(true);
+        const int rank = StageManager::getInstance()->getCurrentRank();
+        record->setBestRank(record->getBestRank() == 0 ? rank : std::min(record->getBestRank(), rank));
+    }
+    // All of the race's blocks land together, or none does and memory goes
+    // back to what the device holds.
+    const std::initializer_list<SaveBlock> blocks{SaveBlock::usi, SaveBlock::ui,   SaveBlock::umm, SaveBlock::uc,
+                                                  SaveBlock::ud,  SaveBlock::uccp, SaveBlock::uba};
+    const bool saved = _before ? _before->save(blocks) : Global::getInstance()->localSave_blocks(blocks);
+    _before.reset();
+    if (!saved) {
+        addNotice(*this, createMessageNotice("結果を保存できませんでした。\nホームに戻ります。", [this] {
+            playYesSound();
+            endScene();
+        }));
+        return;
+    }
+    ZUZAzuvaveManager* backend = ZUZAzuvaveManager::getInstance();
+    backend->setCallbacks(
+        [this](int) { saveFinished(); },
+        [this](int) {
+            // The device holds the result; the service keeps its older copy until the next save.
+            ZUZAzuvaveManager::getInstance()->reset();
+            addNotice(*this, createMessageNotice("結果は端末に保存しました。\nサーバーへの保存は\n次の通信で行います。",
+                                                 [this] {
+                                                     playYesSound();
+                                                     endScene();
+                                                 }));
+        });
+    if (!backend->connect_save_user_data()) saveFinished();
+}
+
+void GoalResult::saveFinished() {
+    ZUZAzuvaveManager::getInstance()->reset([this] { endScene(); });
+}
+
+void GoalResult::endScene() {
+    if (_ended) return;
+    _ended = true;
+    ZUZAzuvaveManager* backend = ZUZAzuvaveManager::getInstance();
+    backend->clearCallbacks();
+    addChild(hz::ColorLayer::create({0, 0, 0, 255}), 1000000);
+    hz::Director::get().performInGameThread([] { hz::NendInterstitialModule::showNADInterstitialView(); });
+    if (backend->getParent()) backend->removeFromParentAndCleanup(true);
+    hz::Director::get().performInGameThread([] {
+        hz::KeyframeLibrary::get().removeAllData();
+        hz::AnimationCache::get().removeUnusedAnimations();
+        hz::FontCache::purge();
+        hz::SpriteFrameCache::get().removeUnusedSpriteFrames();
+        hz::TextureCache::get().removeUnusedTextures();
+        hz::FileUtils::get().purgeCachedEntries();
+        hz::Director::get().replaceScene(HomeScene::createScene(), hz::Transition::fade(0.5f));
+    });
+}

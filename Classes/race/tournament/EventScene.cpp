@@ -1,0 +1,197 @@
+#include "race/tournament/EventScene.h"
+
+#include <fmt/format.h>
+
+#include "data/backend/ZUZAzuvaveManager.h"
+#include "data/master/CharacterParameter.h"
+#include "data/master/EventRewardInfo.h"
+#include "data/master/ItemInfo.h"
+#include "data/master/JsonParse.h"
+#include "data/master/StageInfo.h"
+#include "data/player/UserItem.h"
+#include "data/player/UserParameter.h"
+#include "data/player/UserStageInfo.h"
+#include "data/save/Global.h"
+#include "graphics/Sprite.h"
+#include "input/MenuItem.h"
+#include "race/tournament/CourseView.h"
+#include "race/tournament/TounamentParticipationScene.h"
+#include "scenes/home/HomeScene.h"
+#include "ui/Notices.h"
+#include "ui/ScreenParts.h"
+#include "ui/Skin.h"
+#include "ui/UserStatusWindow.h"
+
+namespace {
+constexpr int kBackendOrder = 1100000;
+constexpr int kEventCourse = 1;
+float top() { return visibleOrigin().y + visibleSize().height; }
+float bottom() { return visibleOrigin().y; }
+Stage_Bring_Sth_Item& handOver() { return *Global::getInstance()->getStageBringSthItem(); }
+ZUZAzuvaveManager& backend() { return *ZUZAzuvaveManager::getInstance(); }
+}  // namespace
+
+hz::Scene* EventScene::createScene() {
+    hz::Scene* scene = hz::Scene::create();
+    if (EventScene* event = create()) scene->addChild(event);
+    return scene;
+}
+
+EventScene* EventScene::create() { return hz::create<EventScene>(); }
+
+EventScene::~EventScene() {
+    ZUZAzuvaveManager& client = backend();
+    if (client.getParent() == this) {
+        removeChild(&client, false);
+        client.clearCallbacks();
+    }
+}
+
+std::string EventScene::dayText(const std::string& dateTime) {
+    int year = 0, month = 0, day = 0;
+    if (std::sscanf(dateTime.c_str(), "%d-%d-%d", &year, &month, &day) != 3) return "-";
+    return fmt::format("{}月{}日", month, day);
+}
+
+bool EventScene::isHeld(const StageInfo& course, int now) {
+    return now >= course.getStartTimeLong() && now <= course.getEndTimeLong();
+}
+
+bool EventScene::init() {
+    if (!Layer::init()) return false;
+    // The way back comes first: whatever cannot be built, it can always be taken.
+    _menu = addMenu(*this, 2);
+    addButton(*_menu, skin::kSkin1, {0, 400, 112, 96},
+              [this](hz::Node*) {
+                  if (blocked()) return;
+                  playCloseSound();
+                  handOver().userStageInfo = nullptr;
+                  leave(&HomeScene::createScene);
+              },
+              {28, top() - 80});
+    if (!course_view::addAceBackdrop(*this)) return true;
+    ZUZAzuvaveManager& client = backend();
+    client.removeFromParent();
+    addChild(&client, kBackendOrder);
+    client.setCallbacks(
+        [this](int) {
+            backend().reset();
+            createInfo();
+        },
+        [this](int) {
+            backend().reset();
+            openCancelWindow();
+        });
+    if (!client.connect_load_appState()) openCancelWindow();
+    return true;
+}
+
+void EventScene::createInfo() {
+    backend().clearCallbacks();
+    const RowTable rows = JsonParse::stageData_jsonParser(
+        JsonParse::loadZipJsonFile("json/datas/json_event_stage_datas.json", JsonParse::kMasterArchive));
+    auto row = rows.find(kEventCourse);
+    hz::Handle<StageInfo> course = row == rows.end() ? nullptr : StageInfo::parseMapData(row->second);
+    const std::string& serverTime = backend().getNewDateTime();
+    if (!course || serverTime.empty() || !isHeld(*course, Global::convertDateTimeFromTimeStamp(serverTime, true))) {
+        openCancelWindow();
+        return;
+    }
+    UserParameter& user = *Global::getInstance()->getUserParam();
+    UserStageInfo* progress = user.searchUserEventStageInfo(int(course->getStageIndex()));
+    if (!progress) {
+        progress = UserStageInfo::create();
+        progress->setStageIndex(int(course->getStageIndex()));
+        progress->setUserRecordID(int(user.getUserStagesInfo().size()) + 10001);
+        progress->setIsEventStage(true);
+        user.addUserStageInfo(progress);
+    }
+    progress->setStageInfo(course);
+    handOver().userStageInfo = progress;
+    _shown = true;
+
+    _statusBar = UserStatusWindow::create([this] { _menu->setEnabled(false); }, [this] { _menu->setEnabled(true); });
+    if (_statusBar) {
+        _statusBar->createLevelAndCoinStatusBar({160, top() - 22});
+        addChild(_statusBar, 900000);
+    }
+    hz::Sprite* panel = addPicture(*this, skin::kSkin1, {0, 272, 672, 128}, {160, bottom() - 20});
+    panel->setAnchorPoint({0.5f, 0});
+    panel->setScale(0.5f, 170.0f / 128.0f);
+    addPicture(*this, "hz_sys_03.png", {0, 792, 608, 48}, {160, top() - 116});
+    hz::Sprite* rewards = addPicture(*this, "hz_sys_03.png", {0, 810, 608, 60}, {160, top() - 116});
+    rewards->setAnchorPoint({0.5f, 1});
+    rewards->setScale(0.5f, 2.5f);
+    addPicture(*this, "hz_sys_03.png", {0, 960, 608, 48}, {160, top() - 284})->setAnchorPoint({0.5f, 0});
+    addPicture(*this, "hz_sys_03.png", {472, 104, 456, 144}, {160, top() - 80});
+    addPicture(*this, skin::kCaptions, {352, 152, 320, 48}, {160, top() - 80});
+    TextStyle left;
+    left.alignment = hz::TextHAlignment::Left;
+    addLabel(*this,
+             fmt::format("{}〜{}までに､ミッション\nコースで落し物を拾いましょう!!", dayText(course->getStartTime()),
+                         dayText(course->getEndTime())),
+             28, {14, top() - 132}, left, {0, 0.5f});
+    const int best = progress->getBestRank();
+    addLabel(*this,
+             fmt::format("ミッションコース　{}大会\n最高順位 {}位", course->getStageTounamentName(),
+                         best > 0 ? std::to_string(best) : "-"),
+             28, {10, bottom() + 168}, left, {0, 0.5f});
+    addLabel(*this, fmt::format("走行距離{:.1f}km", float(course->getStageRoadMax()) / 1000.0f), 28,
+             {10, bottom() + 116}, left, {0, 0.5f});
+    _courseLayer = hz::Layer::create();
+    course_view::update_courseLayer(_courseLayer, course);
+    addChild(_courseLayer);
+
+    // The rewards with the player's progress towards each.
+    RowTable rewardRows = JsonParse::eventReward_jsonParser(
+        JsonParse::loadZipJsonFile("json/datas/json_event_reward_datas.json", JsonParse::kMasterArchive));
+    RowTable itemRows = JsonParse::item_jsonParser(
+        JsonParse::loadZipJsonFile("json/datas/json_item_datas.json", JsonParse::kMasterArchive));
+    float y = top() - 150;
+    for (const auto& [id, rewardRow] : rewardRows) {
+        hz::Handle<EventRewardInfo> reward = EventRewardInfo::parseMapData(rewardRow);
+        if (!reward) continue;
+        y -= 40;
+        if (y < top() - 280) break;
+        addPictureSized(*this, "hz_sys_03.png", {0, 840, 608, 120}, {160, y}, {304, 40});
+        auto item = itemRows.find(reward->getTargetItemIndex());
+        if (item != itemRows.end())
+            if (hz::Handle<ItemInfo> info = ItemInfo::parseMapData(item->second))
+                addPictureSized(*this, info->getImgName(), info->getSrc(), {100, y}, {36, 36});
+        UserItem* held = user.searchUserItem(reward->getTargetItemIndex());
+        TextStyle right;
+        right.alignment = hz::TextHAlignment::Right;
+        addLabel(*this, fmt::format("{}/{}", held ? held->getNumber() : 0, reward->getRequiredNumber()), 28, {185, y},
+                 right, {1, 0.5f});
+        addPictureSized(*this, reward->getRewardItemName(), reward->getRewardItemSrc(), {256, y}, {38, 38});
+    }
+    addButton(*_menu, "hz_sys_05.png", {0, 592, 256, 104},
+              [this](hz::Node*) {
+                  if (blocked()) return;
+                  playYesSound();
+                  leave(&TounamentParticipationScene::createScene);
+              },
+              {160, bottom() + 34});
+}
+
+void EventScene::openCancelWindow() {
+    if (_cancelWindow) return;
+    _cancelWindow = addNotice(*this, createMessageNotice("現在イベントは開催していません。", [this] {
+        playYesSound();
+        _cancelWindow = nullptr;
+        handOver().userStageInfo = nullptr;
+        leave(&HomeScene::createScene);
+    }));
+}
+
+bool EventScene::blocked() const { return _leaving || _cancelWindow; }
+
+void EventScene::leave(hz::Scene* (*next)()) {
+    if (_leaving) return;
+    _leaving = true;
+    ZUZAzuvaveManager& client = backend();
+    client.clearCallbacks();
+    if (client.getParent() == this) removeChild(&client, false);
+    hz::Director::get().performInGameThread(
+        [next] { hz::Director::get().replaceScene(next(), hz::Transition::fade(0.5f)); });
+}

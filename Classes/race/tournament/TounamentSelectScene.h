@@ -1,0 +1,53 @@
+// The tournament map: every course the player may see is a button on a
+// scrolling map, coloured by its best rank and grey while locked. A tap shows
+// the course's tickets, name, best rank, length and ground; an open course
+// goes into the hand-over record, and next leads to the entry screen. The
+// map also opens the missions and goes back home; its back button is built
+// first, whatever else cannot be.
+#pragma once
+
+#include "scene/Scene.h"
+
+class MissionScene;
+class UserStageInfo;
+class UserStatusWindow;
+namespace hz {
+class Label;
+class Menu;
+class MenuItemSprite;
+class ScrollView;
+class Sprite;
+}  // namespace hz
+
+class TounamentSelectScene : public hz::Layer {
+public:
+    enum Tag { kBack = 0, kMissions = 1, kNext = 2, kInfo = 3 };
+    static constexpr int kMenuOrder = 900003;
+    static hz::Scene* createScene();
+    static TounamentSelectScene* create();
+    bool init() override;
+    ~TounamentSelectScene() override;
+
+    // The map picture with the course buttons and the cursor.
+    hz::Layer* createStageMap();
+    void selectCourse(hz::MenuItemSprite* button);
+    hz::Menu* getStageMenu() const { return _stageMenu.get(); }
+    std::string describeClass() const override { return "TounamentSelectScene"; }
+
+private:
+    void setInputsEnabled(bool enabled);
+    bool blocked() const;
+    void leave(hz::Scene* (*next)());
+
+    hz::Handle<hz::Menu> _menu;
+    hz::Handle<hz::Menu> _stageMenu;
+    hz::Handle<hz::ScrollView> _scrollView;
+    hz::Handle<hz::Label> _stageLabel;
+    hz::Handle<hz::Label> _distanceLabel;
+    hz::Handle<hz::Sprite> _cursor;
+    hz::Handle<hz::Layer> _courseLayer;
+    hz::Handle<hz::Layer> _missionLayer;
+    hz::Handle<UserStatusWindow> _statusBar;
+    hz::Handle<hz::MenuItemSprite> _next;
+    bool _leaving = false;
+};
