@@ -39,6 +39,12 @@ protected:
             [&] {
                 HomeScene* home = shown<HomeScene>();
                 if (home && home->isIdle()) return true;
+                // A tap that met the standing picture opened its card's page: back.
+                if (home && home->getChildScreen(HomeScene::ChildScreen::Character)) {
+                    press({28, 500});
+                    driver->frames(30);
+                    return false;
+                }
                 // The login bonus, the notices and the service's word each close at one of these.
                 for (hz::Vec2 at : {hz::Vec2{300, 490}, hz::Vec2{290, 475}, hz::Vec2{160, 240}}) press(at);
                 driver->frames(30);
