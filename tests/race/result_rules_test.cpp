@@ -91,6 +91,25 @@ TEST(ResultRules, ExperienceAndCardsOwed) {
     EXPECT_EQ(result_rules::cardsOwed(4, 2), 0);
 }
 
+TEST(ResultRules, RivalCardsAreDrawnOnlyFromRivalsThatDropAndAlbumsSitInRowsOfFour) {
+    // Draws that miss, then hit: every rival that drops is walked again until nothing is owed.
+    std::vector<long> draws = {50, 0, 7, 99, 11};
+    std::size_t next = 0;
+    auto draw = [&] { return draws[next++ % draws.size()]; };
+    EXPECT_EQ(result_rules::drawCards(2, {{31, 0.5f}, {32, 0.0f}, {33, 1.0f}}, draw), (std::vector<int>{31, 31}));
+    // No rival drops anything (or there is none): nothing is owed, and the draw ends.
+    EXPECT_TRUE(result_rules::drawCards(2, {{31, 0.0f}, {32, 0.0f}}, draw).empty());
+    EXPECT_TRUE(result_rules::drawCards(1, {}, draw).empty());
+    EXPECT_TRUE(result_rules::drawCards(0, {{31, 1.0f}}, draw).empty());
+
+    EXPECT_EQ(result_rules::albumPlace(0, 1, 300), hz::Vec2(160, 300));
+    EXPECT_EQ(result_rules::albumPlace(0, 2, 300), hz::Vec2(120, 300));
+    EXPECT_EQ(result_rules::albumPlace(1, 2, 300), hz::Vec2(205, 300));
+    // Five albums: four in the first row, the fifth alone in the centre below.
+    EXPECT_EQ(result_rules::albumPlace(3, 5, 300), hz::Vec2(295, 300));
+    EXPECT_EQ(result_rules::albumPlace(4, 5, 300), hz::Vec2(160, 240));
+}
+
 class Entry : public ::testing::Test {
 protected:
     void SetUp() override {
