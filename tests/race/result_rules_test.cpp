@@ -7,12 +7,14 @@
 #include <cmath>
 
 #include "core/Object.h"
+#include "data/master/CharacterParameter.h"
 #include "data/master/StageInfo.h"
 #include "data/player/MissionManager.h"
 #include "data/player/UserParameter.h"
 #include "race/result/ResultRules.h"
 #include "race/tournament/CourseView.h"
 #include "race/tournament/EventScene.h"
+#include "race/tournament/TounamentInformation.h"
 #include "race/tournament/TounamentParticipationScene.h"
 
 namespace {
@@ -176,6 +178,51 @@ TEST_F(Entry, SpendingChecksThePricesAgainAndStartsTheClockBelowFive) {
         EXPECT_EQ(user->getAllGoldCoin(), c.goldLeft);
         EXPECT_EQ(user->getTicketRecoveryTime(), c.clockStarts ? 5000 : 123) << c.tickets << "/" << c.cost;
     }
+}
+
+TEST(TounamentInformation, RivalsStrongestFirstAndUnknownCardsLeftOut) {
+    auto card = [](int id, int rare) {
+        JsonRow row;
+        for (const char* key : {"img_name",
+                                "stand_img_name",
+                                "face_img_name",
+                                "face_img_index",
+                                "face_home_img_name",
+                                "ktin_img_name",
+                                "school_index",
+                                "cost",
+                                "suitable_no",
+                                "ace_skil_index",
+                                "skil_index",
+                                "stamina",
+                                "sprint",
+                                "climber",
+                                "spirit",
+                                "acceleration",
+                                "deceleration",
+                                "sp_stamina_dec_travel",
+                                "sp_stamina_dec_acc",
+                                "cl_stamina_dec_travel",
+                                "cl_stamina_dec_acc",
+                                "stamina_recovery",
+                                "home_serif_json"})
+            row[key] = "0";
+        row["id"] = std::to_string(id), row["name_index"] = "1", row["rare"] = std::to_string(rare);
+        return row;
+    };
+    const RowTable cards = {{1, card(1, 2)}, {2, card(2, 5)}, {3, card(3, 3)}, {5, card(5, 1)}, {6, card(6, 5)}};
+    auto rival = [](int id, int level) {
+        return JsonRow{{"character_index", std::to_string(id)}, {"lv", std::to_string(level)}};
+    };
+    const RowTable rows = {{1, rival(1, 3)}, {2, rival(2, 4)}, {3, rival(4, 9)},
+                           {4, rival(3, 2)}, {5, rival(6, 7)}, {6, rival(5, 1)}};
+    const auto rivals = TounamentInformation::rivalsOf(rows, cards);
+    ASSERT_EQ(rivals.size(), 5u) << "card 4 is unknown";
+    std::vector<int> rarities;
+    for (const auto& r : rivals) rarities.push_back(r.card ? r.card->getRare() : -1);
+    EXPECT_EQ(rarities, (std::vector<int>{5, 5, 3, 2, 1}));
+    EXPECT_EQ(rivals[2].level, 2);
+    hz::AutoreleasePool::drain();
 }
 
 TEST(CourseView, RunsOfTheGroundAndTheEventDays) {

@@ -71,6 +71,15 @@ void playSE(const char* name) { AudioManager::getInstance()->playSE(name, false,
 UserParameter& user() { return *Global::getInstance()->getUserParam(); }
 UserStageInfo* handedCourse() { return Global::getInstance()->getStageBringSthItem()->userStageInfo.get(); }
 float cy() { return hz::Director::get().getWinSize().height / 2; }
+// Takes a sub-screen down from inside its own callback: it is kept until the
+// next frame, so that the callback that runs now outlives it.
+void removeLater(hz::Node& parent, hz::Handle<hz::Layer>& field) {
+    hz::Handle<hz::Layer> screen = std::move(field);
+    field = nullptr;
+    if (!screen) return;
+    parent.removeChild(screen);
+    hz::Director::get().performInGameThread([screen] {});
+}
 
 hz::ColorLayer* addFadingDim(hz::Node& parent) {
     hz::ColorLayer* dim = hz::ColorLayer::create({0, 0, 0, 0});
@@ -325,8 +334,7 @@ void GoalResult::buildScoreButtons() {
         if (windowOpen()) return;
         playYesSound();
         auto closed = [this] {
-            if (_window) removeChild(_window);
-            _window = nullptr;
+            removeLater(*this, _window);
             tintMenu(_phaseMenu, false);
         };
         _window = share ? static_cast<hz::Layer*>(PrideContributionWindow::create(closed, _score.score))
@@ -555,10 +563,7 @@ void GoalResult::setup_missionRecipt() {
               [this](hz::Node*) {
                   if (windowOpen()) return;
                   playYesSound();
-                  _window = StageRecordWindow::create([this] {
-                      if (_window) removeChild(_window);
-                      _window = nullptr;
-                  });
+                  _window = StageRecordWindow::create([this] { removeLater(*this, _window); });
                   if (_window) addChild(_window, kWindowOrder);
               },
               {79.5f, bottom + 31});
