@@ -7,12 +7,14 @@
 #include <cmath>
 
 #include "core/Object.h"
+#include "data/master/CharacterParameter.h"
 #include "data/master/StageInfo.h"
 #include "data/player/MissionManager.h"
 #include "data/player/UserParameter.h"
 #include "race/result/ResultRules.h"
 #include "race/tournament/CourseView.h"
 #include "race/tournament/EventScene.h"
+#include "race/tournament/TounamentInformation.h"
 #include "race/tournament/TounamentParticipationScene.h"
 
 namespace {
@@ -91,6 +93,25 @@ TEST(ResultRules, ExperienceAndCardsOwed) {
     EXPECT_EQ(result_rules::cardsOwed(4, 2), 0);
 }
 
+TEST(ResultRules, RivalCardsAreDrawnOnlyFromRivalsThatDropAndAlbumsSitInRowsOfFour) {
+    // Draws that miss, then hit: every rival that drops is walked again until nothing is owed.
+    std::vector<long> draws = {50, 0, 7, 99, 11};
+    std::size_t next = 0;
+    auto draw = [&] { return draws[next++ % draws.size()]; };
+    EXPECT_EQ(result_rules::drawCards(2, {{31, 0.5f}, {32, 0.0f}, {33, 1.0f}}, draw), (std::vector<int>{31, 31}));
+    // No rival drops anything (or there is none): nothing is owed, and the draw ends.
+    EXPECT_TRUE(result_rules::drawCards(2, {{31, 0.0f}, {32, 0.0f}}, draw).empty());
+    EXPECT_TRUE(result_rules::drawCards(1, {}, draw).empty());
+    EXPECT_TRUE(result_rules::drawCards(0, {{31, 1.0f}}, draw).empty());
+
+    EXPECT_EQ(result_rules::albumPlace(0, 1, 300), hz::Vec2(160, 300));
+    EXPECT_EQ(result_rules::albumPlace(0, 2, 300), hz::Vec2(120, 300));
+    EXPECT_EQ(result_rules::albumPlace(1, 2, 300), hz::Vec2(205, 300));
+    // Five albums: four in the first row, the fifth alone in the centre below.
+    EXPECT_EQ(result_rules::albumPlace(3, 5, 300), hz::Vec2(295, 300));
+    EXPECT_EQ(result_rules::albumPlace(4, 5, 300), hz::Vec2(160, 240));
+}
+
 class Entry : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -157,6 +178,51 @@ TEST_F(Entry, SpendingChecksThePricesAgainAndStartsTheClockBelowFive) {
         EXPECT_EQ(user->getAllGoldCoin(), c.goldLeft);
         EXPECT_EQ(user->getTicketRecoveryTime(), c.clockStarts ? 5000 : 123) << c.tickets << "/" << c.cost;
     }
+}
+
+TEST(TounamentInformation, RivalsStrongestFirstAndUnknownCardsLeftOut) {
+    auto card = [](int id, int rare) {
+        JsonRow row;
+        for (const char* key : {"img_name",
+                                "stand_img_name",
+                                "face_img_name",
+                                "face_img_index",
+                                "face_home_img_name",
+                                "ktin_img_name",
+                                "school_index",
+                                "cost",
+                                "suitable_no",
+                                "ace_skil_index",
+                                "skil_index",
+                                "stamina",
+                                "sprint",
+                                "climber",
+                                "spirit",
+                                "acceleration",
+                                "deceleration",
+                                "sp_stamina_dec_travel",
+                                "sp_stamina_dec_acc",
+                                "cl_stamina_dec_travel",
+                                "cl_stamina_dec_acc",
+                                "stamina_recovery",
+                                "home_serif_json"})
+            row[key] = "0";
+        row["id"] = std::to_string(id), row["name_index"] = "1", row["rare"] = std::to_string(rare);
+        return row;
+    };
+    const RowTable cards = {{1, card(1, 2)}, {2, card(2, 5)}, {3, card(3, 3)}, {5, card(5, 1)}, {6, card(6, 5)}};
+    auto rival = [](int id, int level) {
+        return JsonRow{{"character_index", std::to_string(id)}, {"lv", std::to_string(level)}};
+    };
+    const RowTable rows = {{1, rival(1, 3)}, {2, rival(2, 4)}, {3, rival(4, 9)},
+                           {4, rival(3, 2)}, {5, rival(6, 7)}, {6, rival(5, 1)}};
+    const auto rivals = TounamentInformation::rivalsOf(rows, cards);
+    ASSERT_EQ(rivals.size(), 5u) << "card 4 is unknown";
+    std::vector<int> rarities;
+    for (const auto& r : rivals) rarities.push_back(r.card ? r.card->getRare() : -1);
+    EXPECT_EQ(rarities, (std::vector<int>{5, 5, 3, 2, 1}));
+    EXPECT_EQ(rivals[2].level, 2);
+    hz::AutoreleasePool::drain();
 }
 
 TEST(CourseView, RunsOfTheGroundAndTheEventDays) {

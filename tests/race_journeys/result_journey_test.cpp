@@ -7,6 +7,7 @@
 #include "data/save/Global.h"
 #include "input/MenuItem.h"
 #include "race/result/GoalResult.h"
+#include "race/tournament/TounamentInformation.h"
 #include "race/tournament/TounamentParticipationScene.h"
 #include "race/tournament/TounamentSelectScene.h"
 
@@ -89,6 +90,16 @@ TEST_F(ResultJourney, HomeToACourseToTheGoalAndItsResultAndHomeAgainWithTheResul
     driver->frames(30);
     ASSERT_NE(Global::getInstance()->getStageBringSthItem()->userStageInfo, nullptr) << "course 1 handed over";
     EXPECT_FALSE(shows("consume")) << "no stray text";
+    // Who races there, and closed again.
+    press({90, 34});
+    driver->frames(40);
+    TounamentInformation* rivals = nullptr;
+    for (const hz::Handle<hz::Node>& child : map->getChildren())
+        if (auto* popup = dynamic_cast<TounamentInformation*>(child.get())) rivals = popup;
+    ASSERT_NE(rivals, nullptr) << "the rivals of course 1";
+    EXPECT_FALSE(rivals->getRivals().empty());
+    press({160, 284 - 160});
+    driver->frames(20);
     press({230, 34});  // next
     ASSERT_TRUE(stepUntil([&] { return shown<TounamentParticipationScene>() != nullptr; }, 5)) << "the entry";
     passHints();

@@ -71,6 +71,15 @@ void playSE(const char* name) { AudioManager::getInstance()->playSE(name, false,
 UserParameter& user() { return *Global::getInstance()->getUserParam(); }
 UserStageInfo* handedCourse() { return Global::getInstance()->getStageBringSthItem()->userStageInfo.get(); }
 float cy() { return hz::Director::get().getWinSize().height / 2; }
+// Takes a sub-screen down from inside its own callback: it is kept until the
+// next frame, so that the callback that runs now outlives it.
+void removeLater(hz::Node& parent, hz::Handle<hz::Layer>& field) {
+    hz::Handle<hz::Layer> screen = std::move(field);
+    field = nullptr;
+    if (!screen) return;
+    parent.removeChild(screen);
+    hz::Director::get().performInGameThread([screen] {});
+}
 
 hz::ColorLayer* addFadingDim(hz::Node& parent) {
     hz::ColorLayer* dim = hz::ColorLayer::create({0, 0, 0, 0});
@@ -325,8 +334,7 @@ void GoalResult::buildScoreButtons() {
         if (windowOpen()) return;
         playYesSound();
         auto closed = [this] {
-            if (_window) removeChild(_window);
-            _window = nullptr;
+            removeLater(*this, _window);
             tintMenu(_phaseMenu, false);
         };
         _window = share ? static_cast<hz::Layer*>(PrideContributionWindow::create(closed, _score.score))
@@ -381,20 +389,15 @@ void GoalResult::setup_gainItem() {
 
     // The rival cards: a 6 % chance a rival that can drop one; a course whose
     // rivals drop nothing owes nothing.
-    int owed = result_rules::cardsOwed(stage->getMiddleResultRank(), stage->getCurrentRank());
-    std::vector<RivalCharacter*> droppers;
+    std::vector<std::pair<int, float>> rivals;
     StageInfo* course = stage->getStageInfo();
     if (course)
         for (long i = 0; i < course->getStageRivalCharacterLength(); ++i)
             if (auto* rival = course->getStageRivalCharacters<RivalCharacter>(i))
-                if (rival->getDrop() > 0 && rival->getChParam()) droppers.push_back(rival);
-    _drawnCards.clear();
-    while (owed > 0 && !droppers.empty())
-        for (RivalCharacter* rival : droppers) {
-            if (owed == 0) break;
-            const long draw = lrand48() % 100;
-            if (draw >= 6 && draw <= 11) _drawnCards.push_back(int(rival->getChParam()->getCh_ID())), --owed;
-        }
+                if (rival->getChParam()) rivals.emplace_back(int(rival->getChParam()->getCh_ID()), rival->getDrop());
+    _drawnCards =
+        result_rules::drawCards(result_rules::cardsOwed(stage->getMiddleResultRank(), stage->getCurrentRank()), rivals,
+                                [] { return lrand48(); });
 
     const int icons = int(_drawnCards.size() + gains.items.size());
     std::vector<int> knownAlbums;
@@ -424,10 +427,7 @@ void GoalResult::setup_gainItem() {
     for (std::size_t j = 0; j < knownAlbums.size(); ++j) {
         const int id = knownAlbums[j];
         const BondAlbum* master = albums.at(id).get();
-        const int row = int(j) / kIconsPerRow;
-        const int inRow = std::min<int>(kIconsPerRow, int(knownAlbums.size()) - row * kIconsPerRow);
-        const hz::Vec2 at(160.0f - 40.0f * float(inRow - 1) + 85.0f * float(int(j) % kIconsPerRow),
-                          baseY - 60.0f * float(row));
+        const hz::Vec2 at = result_rules::albumPlace(int(j), int(knownAlbums.size()), baseY);
         addPictureSized(*this, master->getFilePath(), master->getSrc(), at, {80, 44}, 1);
         if (UserBondAlbum* owned = player.searchUserBondAlbum(id)) {
             if (!owned->addLevel(1)) {
@@ -563,10 +563,7 @@ void GoalResult::setup_missionRecipt() {
               [this](hz::Node*) {
                   if (windowOpen()) return;
                   playYesSound();
-                  _window = StageRecordWindow::create([this] {
-                      if (_window) removeChild(_window);
-                      _window = nullptr;
-                  });
+                  _window = StageRecordWindow::create([this] { removeLater(*this, _window); });
                   if (_window) addChild(_window, kWindowOrder);
               },
               {79.5f, bottom + 31});

@@ -1,5 +1,6 @@
 #include "race/result/ResultRules.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace result_rules {
@@ -77,6 +78,27 @@ Score scoreOf(int middleRank, int finalRank, const STAGE_GAIN_ITEM_STATUS& gains
 int experienceOf(unsigned roadLength, float factor) {
     const int a = int(roadLength / 1000);
     return int(double(a) + std::floor(double(float(a) * factor)));
+}
+
+std::vector<int> drawCards(int owed, const std::vector<std::pair<int, float>>& rivals,
+                           const std::function<long()>& draw) {
+    std::vector<int> drawn;
+    const bool anyDrops = std::any_of(rivals.begin(), rivals.end(), [](const auto& r) { return r.second > 0; });
+    while (owed > 0 && anyDrops)
+        for (const auto& [card, drop] : rivals) {
+            if (owed == 0) break;
+            if (drop <= 0) continue;
+            const long n = draw() % 100;
+            if (n >= 6 && n <= 11) drawn.push_back(card), --owed;
+        }
+    return drawn;
+}
+
+hz::Vec2 albumPlace(int j, int n, float top) {
+    constexpr int kRow = 4;
+    const int row = j / kRow;
+    const int inRow = std::min(kRow, n - row * kRow);
+    return {160.0f - 40.0f * float(inRow - 1) + 85.0f * float(j % kRow), top - 60.0f * float(row)};
 }
 
 int cardsOwed(int middleRank, int finalRank) { return (finalRank == 1 ? 1 : 0) + (middleRank == 1 ? 1 : 0); }

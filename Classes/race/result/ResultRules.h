@@ -4,6 +4,11 @@
 // grants them.
 #pragma once
 
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "core/Geometry.h"
 #include "race/course/StageManager.h"
 
 namespace result_rules {
@@ -27,5 +32,16 @@ int experienceOf(unsigned roadLength, float factor);
 
 // Cards a race owes: one for a win, one for a first place at the middle result.
 int cardsOwed(int middleRank, int finalRank);
+
+// The rival cards drawn for `owed` cards: the rivals (card id, drop value)
+// are walked in order again and again, one whose drop value is above 0
+// yielding its card when the draw (0 to 99) lies in 6 to 11. Rivals that can
+// drop nothing owe nothing: the list is then empty.
+std::vector<int> drawCards(int owed, const std::vector<std::pair<int, float>>& rivals,
+                           const std::function<long()>& draw);
+
+// Where album j of n sits: rows of four, each row centred on x 160 with 85
+// points between icons, the rows 60 points apart downwards from `top`.
+hz::Vec2 albumPlace(int j, int n, float top);
 
 }  // namespace result_rules

@@ -5,6 +5,7 @@
 #include "animation/ActionGroups.h"
 #include "animation/Actions.h"
 #include "data/backend/ZUZAzuvaveManager.h"
+#include "data/master/JsonParse.h"
 #include "data/master/StageInfo.h"
 #include "data/player/UserParameter.h"
 #include "data/player/UserStageInfo.h"
@@ -12,6 +13,7 @@
 #include "graphics/Sprite.h"
 #include "input/MenuItem.h"
 #include "race/tournament/CourseView.h"
+#include "race/tournament/TounamentInformation.h"
 #include "race/tournament/TounamentParticipationScene.h"
 #include "scenes/home/HomeScene.h"
 #include "scenes/rewards/MissionScene.h"
@@ -43,6 +45,15 @@ constexpr MapPiece kPieces[] = {{kMapSheet, {320, 0, 288, 530}, {0, 264}},
 float top() { return visibleOrigin().y + visibleSize().height; }
 float bottom() { return visibleOrigin().y; }
 Stage_Bring_Sth_Item& handOver() { return *Global::getInstance()->getStageBringSthItem(); }
+// Takes a sub-screen down from inside its own callback: it is kept until the
+// next frame, so that the callback that runs now outlives it.
+void removeLater(hz::Node& parent, hz::Handle<hz::Layer>& field) {
+    hz::Handle<hz::Layer> screen = std::move(field);
+    field = nullptr;
+    if (!screen) return;
+    parent.removeChild(screen);
+    hz::Director::get().performInGameThread([screen] {});
+}
 }  // namespace
 
 hz::Scene* TounamentSelectScene::createScene() {
@@ -98,8 +109,7 @@ bool TounamentSelectScene::init() {
                                                  if (blocked() || (_statusBar && _statusBar->getIsAction())) return;
                                                  playYesSound();
                                                  _missionLayer = MissionScene::create([this] {
-                                                     if (_missionLayer) removeChild(_missionLayer);
-                                                     _missionLayer = nullptr;
+                                                     removeLater(*this, _missionLayer);
                                                      setInputsEnabled(true);
                                                  });
                                                  if (!_missionLayer) return;
@@ -120,6 +130,31 @@ bool TounamentSelectScene::init() {
     _next->setTag(kNext);
     _next->getNormalImage()->setColor(kGrey);
     _next->setEnabled(false);
+
+    _info = addButton(*_menu, kMapSheet, {256, 592, 256, 104},
+                      [this](hz::Node*) {
+                          UserStageInfo* progress = handOver().userStageInfo.get();
+                          if (blocked() || _informationLayer || (_statusBar && _statusBar->getIsAction()) ||
+                              !progress || !progress->getStageInfo())
+                              return;
+                          playYesSound();
+                          if (_characterRows.empty())
+                              _characterRows = JsonParse::character_jsonParser(JsonParse::loadZipJsonFile(
+                                  "json/datas/json_character_datas.json", JsonParse::kMasterArchive));
+                          _informationLayer = TounamentInformation::create(
+                              [this] {
+                                  removeLater(*this, _informationLayer);
+                                  setInputsEnabled(true);
+                              },
+                              progress->getStageInfo(), _characterRows);
+                          if (!_informationLayer) return;
+                          addChild(_informationLayer, 1000122);
+                          setInputsEnabled(false);
+                      },
+                      {90, bottom() + 34});
+    _info->setTag(kInfo);
+    _info->getNormalImage()->setColor(kGrey);
+    _info->setEnabled(false);
 
     TextStyle left;
     left.alignment = hz::TextHAlignment::Left;
@@ -186,10 +221,12 @@ void TounamentSelectScene::selectCourse(hz::MenuItemSprite* button) {
     _next->getNormalImage()->setColor(open ? kWhite : kGrey);
     _next->setEnabled(open);
     if (open) handOver().userStageInfo = progress;
+    _info->getNormalImage()->setColor(kWhite);
+    _info->setEnabled(true);
     course_view::update_courseLayer(_courseLayer, course, 288);
 }
 
-bool TounamentSelectScene::blocked() const { return _leaving || _missionLayer; }
+bool TounamentSelectScene::blocked() const { return _leaving || _missionLayer || _informationLayer; }
 
 void TounamentSelectScene::setInputsEnabled(bool enabled) {
     if (_scrollView) _scrollView->setTouchEnabled(enabled);

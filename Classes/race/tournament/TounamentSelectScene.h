@@ -6,6 +6,7 @@
 // first, whatever else cannot be.
 #pragma once
 
+#include "data/Record.h"
 #include "scene/Scene.h"
 
 class MissionScene;
@@ -49,5 +50,8 @@ private:
     hz::Handle<hz::Layer> _missionLayer;
     hz::Handle<UserStatusWindow> _statusBar;
     hz::Handle<hz::MenuItemSprite> _next;
+    hz::Handle<hz::MenuItemSprite> _info;
+    hz::Handle<hz::Layer> _informationLayer;
+    RowTable _characterRows;
     bool _leaving = false;
 };
