@@ -72,7 +72,6 @@ void buildCourse(hz::Layer* layer, int objects, int rivals) {
     for (int i = 0; i < rivals; ++i) {
         RivalCharacter* rival = RivalCharacter::createWithParameter(card(i % 3), i + 1, 0, 0, (i % 7) * 200, 0, 0);
         hz::Handle<RivalCharacter> held(rival);
-        rival->release();
         course->addStageRivalCharacter(rival);
         rival->createChSprite();
         rival->getCharacterSprite()->setPosition(100 + float(i % 5) * 30, 200);

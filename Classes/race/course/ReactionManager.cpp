@@ -18,8 +18,8 @@ namespace {
 
 constexpr const char* kReactionMaster = "json/datas/json_reaction_datas.json";
 
-ReactionManager*& instanceSlot() {
-    static ReactionManager* instance = nullptr;
+hz::Handle<ReactionManager>& instanceSlot() {
+    static hz::Handle<ReactionManager> instance;
     return instance;
 }
 
@@ -33,20 +33,16 @@ std::string reactionSheet(const std::string& image) {
 }  // namespace
 
 ReactionManager* ReactionManager::getInstance() {
-    if (!instanceSlot()) {
-        instanceSlot() = create();
-        if (instanceSlot()) instanceSlot()->retain();
-    }
-    return instanceSlot();
+    if (!instanceSlot()) instanceSlot() = create();
+    return instanceSlot().get();
 }
 
-ReactionManager* ReactionManager::peekInstance() { return instanceSlot(); }
+ReactionManager* ReactionManager::peekInstance() { return instanceSlot().get(); }
 
 void ReactionManager::releaseInstance() {
-    if (ReactionManager* old = std::exchange(instanceSlot(), nullptr)) {
+    if (hz::Handle<ReactionManager> old = std::exchange(instanceSlot(), nullptr)) {
         old->removeFromParent();
         old->removeAllChildren();
-        old->release();
     }
 }
 

@@ -251,15 +251,11 @@ bool StageManager::buildRivals() {
             if (icon != person->second.end()) card->setFaceImgName(icon->second);
         }
         auto drop = row.find("drop");
-        hz::Handle<RivalCharacter> rival;
-        // The rival comes held by its creation reference: the course takes it over.
-        RivalCharacter* made = RivalCharacter::createWithParameter(
+        hz::Handle<RivalCharacter> rival = RivalCharacter::createWithParameter(
             card, field(row, "teamNo"), field(row, "teamPositionNo"), field(row, "result_point"),
             field(row, "middle_interval"), field(row, "goal_interval"),
             drop == row.end() ? 0.0f : float(std::atof(drop->second.c_str())));
-        if (!made) continue;
-        rival = made;
-        made->release();
+        if (!rival) continue;
         rival->setLevel(level);
         if (person != people.end()) {
             auto who = person->second.find("name");

@@ -16,26 +16,21 @@
 
 namespace {
 
-StageManager*& instanceSlot() {
-    static StageManager* instance = nullptr;
+hz::Handle<StageManager>& instanceSlot() {
+    static hz::Handle<StageManager> instance;
     return instance;
 }
 
 }  // namespace
 
 StageManager* StageManager::getInstance() {
-    if (!instanceSlot()) {
-        instanceSlot() = create();
-        if (instanceSlot()) instanceSlot()->retain();
-    }
-    return instanceSlot();
+    if (!instanceSlot()) instanceSlot() = create();
+    return instanceSlot().get();
 }
 
-StageManager* StageManager::peekInstance() { return instanceSlot(); }
+StageManager* StageManager::peekInstance() { return instanceSlot().get(); }
 
-void StageManager::releaseInstance() {
-    if (StageManager* old = std::exchange(instanceSlot(), nullptr)) old->release();
-}
+void StageManager::releaseInstance() { instanceSlot() = nullptr; }
 
 StageManager* StageManager::create() { return hz::create<StageManager>(); }
 

@@ -37,8 +37,8 @@ constexpr int kRankEvery = 20;
 constexpr hz::Vec2 kRelativePositions[CharacterManager::kTeamSize] = {{0, 0},    {-15, 30}, {30, 30},
                                                                       {-30, 30}, {30, 30},  {-30, 30}};
 
-CharacterManager*& instanceSlot() {
-    static CharacterManager* instance = nullptr;
+hz::Handle<CharacterManager>& instanceSlot() {
+    static hz::Handle<CharacterManager> instance;
     return instance;
 }
 
@@ -51,20 +51,15 @@ RowTable readTable(const char* entry) {
 }  // namespace
 
 CharacterManager* CharacterManager::getInstance() {
-    if (!instanceSlot()) {
-        instanceSlot() = create();
-        if (instanceSlot()) instanceSlot()->retain();
-    }
-    return instanceSlot();
+    if (!instanceSlot()) instanceSlot() = create();
+    return instanceSlot().get();
 }
 
-CharacterManager* CharacterManager::peekInstance() { return instanceSlot(); }
+CharacterManager* CharacterManager::peekInstance() { return instanceSlot().get(); }
 
 void CharacterManager::releaseInstance() {
-    CharacterManager* old = std::exchange(instanceSlot(), nullptr);
-    if (!old) return;
-    old->removeAllChildren_drawLayer();
-    old->release();
+    hz::Handle<CharacterManager> old = std::exchange(instanceSlot(), nullptr);
+    if (old) old->removeAllChildren_drawLayer();
 }
 
 CharacterManager* CharacterManager::create() { return hz::create<CharacterManager>(); }

@@ -31,11 +31,8 @@ constexpr int kObstacleKind = 1;
 
 RivalCharacter* RivalCharacter::createWithParameter(CharacterParameter* card, int teamNo, int teamPositionNo,
                                                     int resultPoint, int middleInterval, int goalInterval, float drop) {
-    RivalCharacter* rival = new RivalCharacter();
-    if (!rival->init()) {
-        delete rival;
-        return nullptr;
-    }
+    RivalCharacter* rival = hz::create<RivalCharacter>();
+    if (!rival) return nullptr;
     rival->setTeamNo(teamNo);
     rival->setTeamPositionNo(teamPositionNo);
     rival->_resultPoint = resultPoint;

@@ -16,7 +16,7 @@ public:
     static constexpr int kAdjustmentBand = 480;
     static constexpr int kTutorialDistance = -480;
 
-    // The rival, held by the caller (not autoreleased), or null.
+    // The rival, or null.
     static RivalCharacter* createWithParameter(CharacterParameter* card, int teamNo, int teamPositionNo,
                                                int resultPoint, int middleInterval, int goalInterval, float drop);
     bool init() override;

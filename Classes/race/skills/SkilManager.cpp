@@ -22,8 +22,8 @@ constexpr hz::Rect kTimeMeterFront{248, 308, 152, 32};
 constexpr float kTimeMeterWidth = 152;
 constexpr hz::Vec2 kCutInPoint{160, 284};
 
-SkilManager*& instanceSlot() {
-    static SkilManager* instance = nullptr;
+hz::Handle<SkilManager>& instanceSlot() {
+    static hz::Handle<SkilManager> instance;
     return instance;
 }
 
@@ -159,17 +159,14 @@ std::mutex& SkilManager::listLock() {
 }
 
 SkilManager* SkilManager::getInstance() {
-    if (!instanceSlot()) {
-        instanceSlot() = create();
-        if (instanceSlot()) instanceSlot()->retain();
-    }
-    return instanceSlot();
+    if (!instanceSlot()) instanceSlot() = create();
+    return instanceSlot().get();
 }
 
-SkilManager* SkilManager::peekInstance() { return instanceSlot(); }
+SkilManager* SkilManager::peekInstance() { return instanceSlot().get(); }
 
 void SkilManager::releaseInstance() {
-    SkilManager* old = std::exchange(instanceSlot(), nullptr);
+    hz::Handle<SkilManager> old = std::exchange(instanceSlot(), nullptr);
     if (!old) return;
     old->removeFromParent();
     old->removeAllChildren();
@@ -177,7 +174,6 @@ void SkilManager::releaseInstance() {
         std::lock_guard<std::mutex> hold(listLock());
         old->_skils.clear();
     }
-    old->release();
 }
 
 SkilManager* SkilManager::create() { return hz::create<SkilManager>(); }

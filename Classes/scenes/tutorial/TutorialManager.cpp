@@ -158,11 +158,8 @@ bool TutorialManager::bringInTutorialRival() {
         return false;
     }
     if (!stage || !stage->getStageInfo()) return false;
-    hz::Handle<RivalCharacter> rival;
-    RivalCharacter* made = RivalCharacter::createWithParameter(card, 0, 0, 0, 0, 0, 0.0f);
-    if (!made) return false;
-    rival = made;
-    made->release();
+    hz::Handle<RivalCharacter> rival = RivalCharacter::createWithParameter(card, 0, 0, 0, 0, 0, 0.0f);
+    if (!rival) return false;
     rival->setTutorialRival(true);
     stage->getStageInfo()->addStageRivalCharacter(rival);
     if (CharacterSprite* body = rival->createChSprite()) {

@@ -110,13 +110,13 @@ CharacterSelectScene* CharacterSelectScene::create(int userRecordID, Callback cl
 
 CharacterSelectScene* CharacterSelectScene::createInformation(Callback closeCallback, CharacterParameter* master,
                                                               int level, int skilLevel, bool flag) {
-    auto* page = new CharacterSelectScene();
-    if (!page->initInformation(std::move(closeCallback), master, level, skilLevel, flag)) {
-        page->release();
-        return nullptr;
-    }
-    page->autorelease();
-    return page;
+    return hz::create<CharacterSelectScene>(InformationPage{}, std::move(closeCallback), master, level, skilLevel,
+                                            flag);
+}
+
+bool CharacterSelectScene::init(InformationPage, Callback closeCallback, CharacterParameter* master, int level,
+                                int skilLevel, bool flag) {
+    return initInformation(std::move(closeCallback), master, level, skilLevel, flag);
 }
 
 CharacterSelectScene::~CharacterSelectScene() {

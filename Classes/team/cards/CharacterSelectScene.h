@@ -51,6 +51,9 @@ public:
     void onTouchEnded(hz::Touch* touch);
     void onTouchCancelled(hz::Touch*) {}
     virtual bool init(int userRecordID, Callback closeCallback, bool withControls, bool withBackBar);
+    // The information page alone, as `createInformation` makes it.
+    struct InformationPage {};
+    bool init(InformationPage, Callback closeCallback, CharacterParameter* master, int level, int skilLevel, bool flag);
     virtual bool initInformation(Callback closeCallback, CharacterParameter* master, int level, int skilLevel,
                                  bool flag);
 
