@@ -119,6 +119,13 @@ public:
         _connectRefusedCallback = std::move(refused);
     }
     void clearCallbacks() { setCallbacks(nullptr, nullptr); }
+    // A screen that holds the client lets it go for the next scene, with the
+    // callbacks it set; nothing happens when another screen holds it now.
+    void leaveScreen(hz::Node& screen) {
+        if (getParent() != &screen) return;
+        clearCallbacks();
+        screen.removeChild(this, false);
+    }
     virtual bool getIsOpenSerial() const { return _isOpenSerial; }
     virtual void setIsOpenSerial(bool open) { _isOpenSerial = open; }
     virtual const std::string& getNewDateTime() const { return _newDateTime; }

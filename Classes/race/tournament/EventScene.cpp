@@ -39,13 +39,7 @@ hz::Scene* EventScene::createScene() {
 
 EventScene* EventScene::create() { return hz::create<EventScene>(); }
 
-EventScene::~EventScene() {
-    ZUZAzuvaveManager& client = backend();
-    if (client.getParent() == this) {
-        removeChild(&client, false);
-        client.clearCallbacks();
-    }
-}
+EventScene::~EventScene() { backend().leaveScreen(*this); }
 
 std::string EventScene::dayText(const std::string& dateTime) {
     int year = 0, month = 0, day = 0;
@@ -189,9 +183,8 @@ bool EventScene::blocked() const { return _leaving || _cancelWindow; }
 void EventScene::leave(hz::Scene* (*next)()) {
     if (_leaving) return;
     _leaving = true;
-    ZUZAzuvaveManager& client = backend();
-    client.clearCallbacks();
-    if (client.getParent() == this) removeChild(&client, false);
+    backend().clearCallbacks();
+    backend().leaveScreen(*this);
     hz::Director::get().performInGameThread(
         [next] { hz::Director::get().replaceScene(next(), hz::Transition::fade(0.5f)); });
 }

@@ -48,13 +48,7 @@ hz::Scene* TounamentParticipationScene::createScene() {
 
 TounamentParticipationScene* TounamentParticipationScene::create() { return hz::create<TounamentParticipationScene>(); }
 
-TounamentParticipationScene::~TounamentParticipationScene() {
-    ZUZAzuvaveManager& client = backend();
-    if (client.getParent() == this) {
-        removeChild(&client, false);
-        client.clearCallbacks();
-    }
-}
+TounamentParticipationScene::~TounamentParticipationScene() { backend().leaveScreen(*this); }
 
 void TounamentParticipationScene::updateTicket(UserParameter& player, int now) {
     if (player.getUserTicket() > kFullTickets - 1) return;
@@ -291,9 +285,8 @@ void TounamentParticipationScene::appStateAnswered() {
 void TounamentParticipationScene::leave(hz::Scene* (*next)()) {
     if (_leaving) return;
     _leaving = true;
-    ZUZAzuvaveManager& client = backend();
-    client.clearCallbacks();
-    if (client.getParent() == this) removeChild(&client, false);
+    backend().clearCallbacks();
+    backend().leaveScreen(*this);
     hz::Director::get().performInGameThread(
         [next] { hz::Director::get().replaceScene(next(), hz::Transition::fade(0.5f)); });
 }
