@@ -105,7 +105,17 @@ void CharactersSortScene::pressKey(int key) {
 }
 
 void CharactersSortScene::sortAction() {
-    sortCards(_characters, _sortType);
+    using Sort = void (CharactersSortScene::*)();
+    static constexpr Sort kSorts[kKeys] = {
+        &CharactersSortScene::sort_level,        &CharactersSortScene::sort_rare,
+        &CharactersSortScene::sort_suitable,     &CharactersSortScene::sort_speed,
+        &CharactersSortScene::sort_sprint_speed, &CharactersSortScene::sort_climber_speed,
+        &CharactersSortScene::sort_sutamina,     &CharactersSortScene::sort_cost,
+        &CharactersSortScene::sort_school,       &CharactersSortScene::sort_spirit,
+        &CharactersSortScene::sort_acceleration, &CharactersSortScene::sort_deceleration,
+        &CharactersSortScene::sort_acquisition,
+    };
+    if (_sortType >= 1 && _sortType <= kKeys) (this->*kSorts[_sortType - 1])();
     if (SortCallback callback = _sortCallback)
         callback(_characters, _sortType, fmt::format("{}順", keyLabel(_sortType)));
 }

@@ -31,8 +31,24 @@ public:
     // the higher value first (key 13: the later acquisition first).
     static void sortCards(Cards& cards, int key);
 
+    // Sorts by `sortType` (one of the keys' sorts below) and reports.
     void sortAction();
     int getSortType() const { return _sortType; }
+
+    // The dialog's list sorted in place by keys 1 to 13.
+    void sort_level() { sortCards(_characters, 1); }
+    void sort_rare() { sortCards(_characters, 2); }
+    void sort_suitable() { sortCards(_characters, 3); }
+    void sort_speed() { sortCards(_characters, 4); }
+    void sort_sprint_speed() { sortCards(_characters, 5); }
+    void sort_climber_speed() { sortCards(_characters, 6); }
+    void sort_sutamina() { sortCards(_characters, 7); }
+    void sort_cost() { sortCards(_characters, 8); }
+    void sort_school() { sortCards(_characters, 9); }
+    void sort_spirit() { sortCards(_characters, 10); }
+    void sort_acceleration() { sortCards(_characters, 11); }
+    void sort_deceleration() { sortCards(_characters, 12); }
+    void sort_acquisition() { sortCards(_characters, 13); }
     std::string describeClass() const override { return "CharactersSortScene"; }
 
 private:

@@ -118,7 +118,7 @@ private:
     int _costLimit = 0;
     hz::Label* _costLabel = nullptr;
     hz::Handle<CharacterSelectScene> _characterScene;
-    int _sortType = 0;
+    int _characterSortType = 0;
     hz::Layer* _contentLayer = nullptr;
     bool _closing = false;
 };
