@@ -33,7 +33,6 @@
 
 namespace {
 constexpr const char* kRaceSheet = "system/obj_race_02.png";
-constexpr hz::Rect kWideButton{208, 864, 420, 96};
 constexpr hz::Rect kTicketIcon{784, 80, 64, 64};
 constexpr hz::Rect kDigitZero{0, 112, 80, 112};
 constexpr TextStyle kLeft{{0, 0, 0, 255}, {255, 255, 255, 255}, 2, hz::TextHAlignment::Left};
@@ -68,7 +67,7 @@ void buildList(ToolkitGallery& gallery) {
         hz::Label* state = addLabel(*cell, done ? "受取済" : "未受取", 26, {150, 30}, kLeft, {0, 0.5f});
         addLabel(*cell, "受け取る", 26, {250, 30});
         hz::MenuItemSprite* button = createButton(
-            skin::kSkin1, kWideButton,
+            skin::kSkin1, skin::kWideButton,
             [claimed, index, state](hz::Node* sender) {
                 playYesSound();
                 (*claimed)[std::size_t(index)] = true;

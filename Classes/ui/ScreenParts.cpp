@@ -138,12 +138,11 @@ hz::MenuItemSprite* addButton(hz::Menu& menu, std::string_view path, hz::Rect cu
 }
 
 hz::MenuItemSprite* createStandardButton(hz::Rect caption, hz::MenuItem::Callback callback, hz::Vec2 position) {
-    constexpr hz::Rect kWideButton{208, 864, 420, 96};
     constexpr float kScale = 0.6f;
-    hz::MenuItemSprite* button = createButton(skin::kSkin1, kWideButton, std::move(callback), position, kScale);
+    hz::MenuItemSprite* button = createButton(skin::kSkin1, skin::kWideButton, std::move(callback), position, kScale);
     // A child of the button, so drawn at the button's scale.
     hz::Sprite* text = createPicture(skin::kCaptions, caption);
-    text->setPosition(kWideButton.size.width / 2, kWideButton.size.height / 2);
+    text->setPosition(skin::kWideButton.size.width / 2, skin::kWideButton.size.height / 2);
     button->addChild(text);
     return button;
 }

@@ -30,6 +30,8 @@ inline constexpr hz::Rect kPanelBottom{0, 719, 640, 17};
 inline constexpr hz::Rect kCloseCross{754, 208, 80, 96};
 // The plate under a sub-screen's title caption (kSystemPlates).
 inline constexpr hz::Rect kTitlePlate{0, 832, 584, 152};
+// The plain wide button of kSkin1; the words are laid over it.
+inline constexpr hz::Rect kWideButton{208, 864, 420, 96};
 // "閉じる", the close button of bottom bars and popups (kSkin1).
 inline constexpr hz::Rect kCloseButton{792, 704, 232, 108};
 

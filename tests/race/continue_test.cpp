@@ -75,7 +75,8 @@ TEST_F(ContinueTest, AContinueWhoseSaveFailsIsPaidOnceAndLeadsBack) {
     ASSERT_TRUE(pumpUntil([&] { return backend()->getErrorWindow() != nullptr; }, 120));
     stepFrames(20);
     NoticeWindow* error = backend()->getErrorWindow();
-    tap(160 + 70, 284 - 80);
+    EXPECT_TRUE(backend()->hasErrorWayOn());
+    tap(160, 284 - 120 - 30);  // "もどる", under the window
     stepFrames(20);
     EXPECT_EQ(backend()->getErrorWindow(), nullptr) << "the error window went";
     EXPECT_NE(gameOver->getContinueWindow(), nullptr);

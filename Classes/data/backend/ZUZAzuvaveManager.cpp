@@ -373,6 +373,7 @@ void ZUZAzuvaveManager::setErrorStatus(const std::string& code, const std::strin
 
 void ZUZAzuvaveManager::connectFinish() {
     _isConnectFinish = true;
+    clearErrorWayOn();
     _successHandler = nullptr;
     _failureHandler = nullptr;
     // The callback may start the next request of a chain; its own answer
@@ -403,6 +404,7 @@ std::string ZUZAzuvaveManager::refusalText(const std::string& otherwise) const {
 
 void ZUZAzuvaveManager::connectRefused() {
     _isConnectFinish = true;
+    clearErrorWayOn();
     _successHandler = nullptr;
     _failureHandler = nullptr;
     _successData.clear();
@@ -419,6 +421,7 @@ void ZUZAzuvaveManager::connectRefused() {
 
 void ZUZAzuvaveManager::endRequestState() {
     _isConnect = false;
+    clearErrorWayOn();
     _isConnectFinish = true;
     _request = -1;
     _requestId.clear();
@@ -495,10 +498,30 @@ void ZUZAzuvaveManager::open_errorWindow(const std::string& text) {
     window->setText(hz::Vec2(0, 30), text, 24, kBlack, kWhite, hz::TextHAlignment::Center);
     window->setFinishBtn(loadImage(skin::kPackageRaceWindows), skin::kOkButton);
     window->setWinCloseFinishCallback([this] { retry(); });
+    if (_wayOn) {
+        hz::MenuItemSprite* wayOn =
+            window->setMenuSprite(hz::Vec2(0, -window->getWindowSize().height / 2 - 30), hz::Size(140, 32),
+                                  loadImage(skin::kSkin1), skin::kWideButton, [this](hz::Node*) { takeErrorWayOn(); });
+        if (wayOn)
+            addLabel(*wayOn, _wayOnLabel, 28,
+                     hz::Vec2(wayOn->getContentSize().width / 2, wayOn->getContentSize().height / 2 + 2), {},
+                     hz::Vec2(0.5f, 0.5f), 1)
+                ->setScale(0.5f / wayOn->getScaleX());
+    }
     _errorWindow = window;
     addChild(window, kErrorWindowOrder);
     window->windowOpen();
     showBusy(false);
+}
+
+bool ZUZAzuvaveManager::takeErrorWayOn() {
+    if (!_errorWindow || !_wayOn) return false;
+    playCloseSound();
+    std::function<void()> wayOn = std::move(_wayOn);
+    clearCallbacks();
+    close();
+    wayOn();
+    return true;
 }
 
 void ZUZAzuvaveManager::retry() {

@@ -108,6 +108,7 @@ public:
     virtual void setConnectFinishCallback(ConnectFinishCallback callback) {
         _connectFinishCallback = std::move(callback);
         _connectRefusedCallback = nullptr;
+        clearErrorWayOn();
     }
     virtual const ConnectRefusedCallback& getConnectRefusedCallback() const { return _connectRefusedCallback; }
     virtual void setConnectRefusedCallback(ConnectRefusedCallback callback) {
@@ -117,7 +118,24 @@ public:
     void setCallbacks(ConnectFinishCallback finished, ConnectRefusedCallback refused) {
         _connectFinishCallback = std::move(finished);
         _connectRefusedCallback = std::move(refused);
+        clearErrorWayOn();
     }
+    // A second way out of the error window beside its retry, for a request
+    // whose change the device already holds: the window then also shows
+    // `label`, and choosing it ends the request, with neither callback, and
+    // runs `wayOn`. Set after the callbacks; it lasts until the request ends.
+    void setErrorWayOn(std::string label, std::function<void()> wayOn) {
+        _wayOnLabel = std::move(label);
+        _wayOn = std::move(wayOn);
+    }
+    void clearErrorWayOn() {
+        _wayOnLabel.clear();
+        _wayOn = nullptr;
+    }
+    bool hasErrorWayOn() const { return static_cast<bool>(_wayOn); }
+    // Chooses the error window's way on, as its button does: false when the
+    // open window has none.
+    bool takeErrorWayOn();
     void clearCallbacks() { setCallbacks(nullptr, nullptr); }
     // A screen that holds the client lets it go for the next scene, with the
     // callbacks it set; nothing happens when another screen holds it now.
@@ -281,6 +299,8 @@ private:
     hz::Handle<Indicator> _indicator;
     hz::Handle<NoticeWindow> _messageWindow;
     hz::Handle<NoticeWindow> _errorWindow;
+    std::string _wayOnLabel;
+    std::function<void()> _wayOn;
     std::vector<hz::Value> _savedArguments;
     bool _isOpenSerial = false;
     std::string _newDateTime;

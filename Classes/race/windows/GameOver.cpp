@@ -89,6 +89,7 @@ void GameOver::startAnimation(std::function<void()> onEnd) {
 }
 
 void GameOver::openContinueWindow() {
+    if (_continueWindow) _continueWindow->removeFromParent();
     if (_titleSprite) _titleSprite->removeFromParent();
     _titleSprite = nullptr;
     MessageWindow* window = MessageWindow::createWithWindow({160, visibleTop() - 152}, {296, 304}, 0.15f,
@@ -142,10 +143,10 @@ void GameOver::onContinue() {
             return;
         }
         if (MissionManager* missions = user->getMissionManager()) missions->addContinueTotal(1);
-        global->localSave_mission_manager();
         user->consumerGoldCoin(cost);
         if (StageManager* stage = StageManager::peekInstance()) stage->addContinueCounter();
-        global->localSave_user_datas();
+        // The coins and the mission's count land together.
+        global->localSave_blocks({SaveBlock::ud, SaveBlock::umm});
         // Paid and kept on the device: a failed save never charges again.
         _continuePaid = true;
     }
@@ -156,49 +157,34 @@ void GameOver::sendSave() {
     ZUZAzuvaveManager* backend = ZUZAzuvaveManager::getInstance();
     _awaitingSave = true;
     hz::Handle<GameOver> self(this);
-    backend->setConnectFinishCallback([self](int) {
+    auto live = [self] { return StageManager::peekInstance() && self->getParent(); };
+    backend->setConnectFinishCallback([self, live](int) {
         // The race may have been left meanwhile: only a live one goes on.
-        if (!StageManager::peekInstance() || !self->getParent()) return;
-        ZUZAzuvaveManager::getInstance()->reset([self] {
-            if (!StageManager::peekInstance() || !self->getParent()) return;
+        if (!live()) return;
+        ZUZAzuvaveManager::getInstance()->reset([self, live] {
+            if (!live()) return;
             self->_awaitingSave = false;
             self->_continuePaid = false;
             if (self->_continueAction) self->_continueAction();
         });
     });
+    // While the save fails, its error window also leads back to this window.
+    backend->setErrorWayOn(kBackText, [self, live] {
+        if (live()) self->backToContinue();
+    });
     if (!backend->connect_save_user_data()) {
         // Another request is in flight: the player may try again.
+        backend->setConnectFinishCallback(nullptr);
         _awaitingSave = false;
         if (_continueWindow) {
             _continueWindow->setVisible(true);
             _continueWindow->windowOpen();
         }
-        return;
     }
-    scheduleUpdate();
-}
-
-void GameOver::update(float) {
-    // While the save fails, its error window also leads back to this window.
-    ZUZAzuvaveManager* backend = ZUZAzuvaveManager::getInstance();
-    NoticeWindow* error = backend->getErrorWindow();
-    if (!_awaitingSave) {
-        unscheduleUpdate();
-        return;
-    }
-    if (!error || error == _offeredBack) return;
-    _offeredBack = error;
-    error->setMenuSprite({70, -80}, {120, 56}, loadImage(skin::kPackageRaceWindows), skin::kCancelButton,
-                         [this](hz::Node*) { backToContinue(); });
 }
 
 void GameOver::backToContinue() {
-    playCloseSound();
-    ZUZAzuvaveManager* backend = ZUZAzuvaveManager::getInstance();
-    backend->setConnectFinishCallback(nullptr);
-    backend->close();
     _awaitingSave = false;
-    _offeredBack = nullptr;
     openContinueWindow();
 }
 

@@ -21,6 +21,8 @@ int continuePrice(int continues);
 class GameOver : public hz::Layer {
 public:
     static constexpr int kDrawOrder = 1000000;
+    // The way back to the continue window from the save's error window.
+    static constexpr const char* kBackText = "もどる";
 
     static GameOver* create(std::function<void()> continueAction);
     bool init(std::function<void()> continueAction);
@@ -34,7 +36,6 @@ public:
     NoticeWindow* getShortageNotice() const { return _shortageNotice.get(); }
     std::string describeClass() const override { return "GameOver"; }
 
-    void update(float dt) override;
     // A continue paid for whose save has not yet gone through.
     bool isContinuePaid() const { return _continuePaid; }
 
@@ -51,6 +52,4 @@ private:
     hz::Handle<NoticeWindow> _shortageNotice;
     bool _continuePaid = false;
     bool _awaitingSave = false;
-    // The error window that was given the way back (borrowed, for comparison only).
-    NoticeWindow* _offeredBack = nullptr;
 };

@@ -40,8 +40,8 @@ constexpr float kHeaderLift = 139.5f, kBottomDrop = 129.5f;
 constexpr float kTabStripX[2] = {130, 190};
 constexpr float kTabStripWidth = 60;
 
-constexpr hz::Rect kRowBackground{208, 864, 420, 96};  // hz_sys_01.png
-constexpr hz::Rect kTicketIcon{784, 80, 64, 64};       // hz_sys_01.png
+constexpr hz::Rect kRowBackground = skin::kWideButton;
+constexpr hz::Rect kTicketIcon{784, 80, 64, 64};  // hz_sys_01.png
 constexpr hz::Size kGoodsIconSize{30, 30};
 constexpr float kRowFontSize = 28;
 

@@ -18,6 +18,7 @@
 #include "team/TeamParts.h"
 #include "team/cards/CardGrowth.h"
 #include "text/Label.h"
+#include "ui/ServiceSave.h"
 #include "ui/AudioManager.h"
 #include "ui/ScreenParts.h"
 #include "ui/Skin.h"
@@ -178,7 +179,7 @@ void LevelUpWindow::confirmLevelUp() {
     playSound("hiba_13");
     if (!growth::levelUp(*Global::getInstance()->getUserParam(), *_levelUpCard)) return;
     _saving = true;
-    team::ServiceSave::start(*this, [this] {
+    ServiceSave::start(*this, [this] {
         _saving = false;
         removeNotTagLayers();
         nextCharacterlavelUp();
@@ -301,7 +302,7 @@ void LevelUpWindow::confirmSkilUp() {
     playSound("hiba_13");
     if (!growth::skilUp(*Global::getInstance()->getUserParam(), *_levelUpCard, _skilUpItemId)) return;
     _saving = true;
-    team::ServiceSave::start(*this, [this] {
+    ServiceSave::start(*this, [this] {
         _saving = false;
         removeNotTagLayers();
         nextSkilLevelUp();

@@ -17,6 +17,7 @@
 #include "team/cards/CharacterSelectScene.h"
 #include "team/gacha/LimitBreakManager.h"
 #include "text/Label.h"
+#include "ui/ServiceSave.h"
 #include "ui/AudioManager.h"
 #include "ui/ItemViewer.h"
 #include "ui/ScreenParts.h"
@@ -92,7 +93,7 @@ gacha::Outcome GatshaActionManager::connect() {
     } else {
         // The play stands on the device now; the service hears of it while
         // the reveal plays, and never holds the reveal up.
-        team::ServiceSave::start(*this, nullptr);
+        ServiceSave::start(*this, nullptr);
     }
     start();
     return outcome;

@@ -11,7 +11,6 @@
 #include "ui/Skin.h"
 
 namespace {
-constexpr hz::Rect kKeyButton{208, 864, 420, 96};
 constexpr const char* kLabels[CharactersSortScene::kKeys] = {"レベル",   "レア度",   "得意地形", "速度合算", "平坦速度",
                                                              "山岳速度", "スタミナ", "コスト",   "学校",     "気合",
                                                              "闘争心",   "根性",     "入手"};
@@ -91,8 +90,8 @@ bool CharactersSortScene::init(const Cards& cards, SortCallback sortCallback) {
         const hz::Vec2 at =
             key <= 12 ? hz::Vec2(xs[(key - 1) % 3], h / 2 + ys[(key - 1) / 3]) : hz::Vec2(160, h / 2 - 145);
         hz::MenuItemSprite* button = addButton(
-            *menu, skin::kSkin1, kKeyButton, [this, key](hz::Node*) { pressKey(key); }, at);
-        button->setScale(96.0f / kKeyButton.size.width, 0.5f);
+            *menu, skin::kSkin1, skin::kWideButton, [this, key](hz::Node*) { pressKey(key); }, at);
+        button->setScale(96.0f / skin::kWideButton.size.width, 0.5f);
         addLabel(*_contentLayer, keyLabel(key), 32, at + hz::Vec2(0, 2), label, hz::Vec2(0.5f, 0.5f), 1);
     }
     return true;

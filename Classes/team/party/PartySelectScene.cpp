@@ -22,6 +22,7 @@
 #include "team/cards/CharacterSelectScene.h"
 #include "team/party/CharactersSortScene.h"
 #include "text/Label.h"
+#include "ui/ServiceSave.h"
 #include "ui/InfoTable.h"
 #include "ui/ScreenParts.h"
 #include "ui/ScrollMenu.h"
@@ -572,7 +573,7 @@ void PartySelectScene::close() {
     Global::getInstance()->localSave_blocks({SaveBlock::umm, SaveBlock::up});
     _closing = true;
     if (!_isPartyChanged) return finishAction();
-    team::ServiceSave::start(*this, [this] { finishAction(); });
+    ServiceSave::start(*this, [this] { finishAction(); });
 }
 
 void PartySelectScene::finishAction() {
