@@ -18,3 +18,11 @@ if(HZ_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+# A sanitized build carries static data for every checked operation, over
+# 100 MB for the whole game: its libraries are shared there, so that each test
+# holds only its own code. The release build links them into each program.
+if(HZ_SANITIZE)
+  set(HZ_LIBRARY_KIND SHARED)
+else()
+  set(HZ_LIBRARY_KIND STATIC)
+endif()
