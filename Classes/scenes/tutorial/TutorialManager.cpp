@@ -1,5 +1,9 @@
 #include "scenes/tutorial/TutorialManager.h"
 
+#include "scenes/options/TransferCordPublishScene.h"
+#include "team/gacha/GatshaScene.h"
+#include "team/party/PartySelectScene.h"
+
 #include <fmt/format.h>
 
 #include "animation/ActionGroups.h"
@@ -336,4 +340,18 @@ void TutorialManager::removeEverything() {
     removeAllChildren();
     _tutorialWindow = nullptr;
     _instructionWindow = nullptr;
+}
+
+void TutorialManager::abandonMainTutorial() {
+    hz::Handle<TutorialManager> keep(this);
+    stopAllActions();
+    removeEverything();
+    _openGatshaScene = nullptr;
+    _openPartySelectScene = nullptr;
+    _openPublishScene = nullptr;
+    _accountRetryWindow = nullptr;
+    _windowTappedAction = nullptr;
+    modal_remove();
+    setIsMainTutorial(false);
+    leaveScreen();
 }
