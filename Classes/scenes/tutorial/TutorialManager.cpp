@@ -351,6 +351,11 @@ void TutorialManager::abandonMainTutorial() {
     _openPublishScene = nullptr;
     _accountRetryWindow = nullptr;
     _windowTappedAction = nullptr;
+    // A run started anew counts the race's lessons from nothing.
+    setOperationValue(0);
+    setRotationValue(0);
+    setSkilValue(0);
+    setChainValue(0);
     modal_remove();
     setIsMainTutorial(false);
     leaveScreen();
