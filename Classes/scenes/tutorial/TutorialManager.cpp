@@ -52,12 +52,6 @@ constexpr float kArrowBob = 20;
 constexpr float kArrowSeconds = 0.5f;
 constexpr float kArrowEaseRate = 2.0f;
 
-// Step 4 ends when the riders have been dragged this far sideways in all.
-constexpr float kOperationGoal = 600;
-constexpr int kRotationGoal = 2;
-constexpr int kSkilGoal = 1;
-constexpr int kChainGoal = 4;
-
 constexpr int kTutorialRivalCard = 119;
 constexpr hz::Vec2 kTutorialRivalPoint{70, -90};
 constexpr const char* kCharacterMaster = "json/datas/json_character_datas.json";

@@ -43,6 +43,13 @@ public:
     static constexpr int kCoverTag = 999;
     static constexpr int kLastMainStep = 34;
     static constexpr int kSubKinds = 10;
+    // How long a race lesson waits for what it teaches (game seconds).
+    static constexpr float kLessonPatience = 60;
+    // What the race lessons of steps 4, 8, 14 and 20 wait for.
+    static constexpr float kOperationGoal = 600;
+    static constexpr int kRotationGoal = 2;
+    static constexpr int kSkilGoal = 1;
+    static constexpr int kChainGoal = 4;
     // The key-value flag of a main tutorial past its gacha and not finished.
     static constexpr const char* kTutorialStartFlag = "udsk_tutorial_start";
     // Set while the tutorial's draw is being saved, before that flag: the
@@ -307,6 +314,8 @@ private:
     void fillTutorialSkill();
     // Step 20: the party can raise the chain to its top on this ground.
     bool canChainToTheTop() const;
+    // Runs `done` after a while unless step `step` has moved on by then.
+    void doneAfterAWhile(int step, Action done);
     // Step 24: the free coins and the gacha list; its close leads on.
     void openTutorialGatsha();
     void gatshaClosed();

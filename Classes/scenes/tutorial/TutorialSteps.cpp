@@ -3,6 +3,8 @@
 // the free gacha and 26 to 32 put a drawn card into the party, both over the
 // home screen; 33 makes the account on the service (TutorialAccount.cpp) and
 // 34 shows its transfer code.
+#include "animation/ActionGroups.h"
+#include "animation/Actions.h"
 #include "core/Log.h"
 #include "data/master/StageInfo.h"
 #include "data/player/UserStageInfo.h"
@@ -106,7 +108,10 @@ void TutorialManager::actionMS_operation_2() {
     });
 }
 
-void TutorialManager::actionMS_operation_3() { showInstruction("横スワイプで、キャラクターを動かしてみましょう。"); }
+void TutorialManager::actionMS_operation_3() {
+    showInstruction("横スワイプで、キャラクターを動かしてみましょう。");
+    doneAfterAWhile(4, [this] { addOperationValue(kOperationGoal); });
+}
 
 void TutorialManager::actionMS_rotation_1() {
     modal_entry();
@@ -128,6 +133,10 @@ void TutorialManager::actionMS_rotation_3() {
 
 void TutorialManager::actionMS_rotation_4() {
     showInstruction("後ろにいるキャラクターのアイコンを前方にスワイプして、\nローテーションをしてください。");
+    doneAfterAWhile(8, [this] {
+        setRotationValue(kRotationGoal - 1);
+        addRotationValue(1);
+    });
 }
 
 // Steps 9 to 11 wait for something the race placed; when it could not be
@@ -183,7 +192,14 @@ void TutorialManager::fillTutorialSkill() {
     }
 }
 
-void TutorialManager::actionMS_skil_3() { showInstruction("アイコンをタップして、スキルを発動して下さい。"); }
+void TutorialManager::actionMS_skil_3() {
+    showInstruction("アイコンをタップして、スキルを発動して下さい。");
+    doneAfterAWhile(14, [this] {
+        if (getSkilValue() >= kSkilGoal) return;
+        setSkilValue(kSkilGoal - 1);
+        addSkilValue(1);
+    });
+}
 
 void TutorialManager::actionMS_cource_1() {
     if (StageManager* stage = StageManager::peekInstance()) stage->setIsInterval(true);
@@ -219,6 +235,18 @@ void TutorialManager::actionMS_chain_combo_3() {
         return;
     }
     showInstruction("クライマーやオールラウンダーと交代して\nチェーンコンボLvMAXにしてください。");
+    doneAfterAWhile(20, [this] {
+        if (getChainValue() < kChainGoal) addChainValue(kChainGoal);
+    });
+}
+
+// A lesson that waits for what it teaches lets the race go on after a while
+// without it, as it does once the player has done it: a player who does not
+// get it is never held there for good.
+void TutorialManager::doneAfterAWhile(int step, Action done) {
+    runAction(hz::Sequence::create({hz::DelayTime::create(kLessonPatience), hz::CallFunc::create([this, step, done] {
+                                        if (isSelectedTutorial(step)) done();
+                                    })}));
 }
 
 // The race's result reached its score phase: the end of the race's lessons,
