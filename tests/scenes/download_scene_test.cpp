@@ -203,12 +203,16 @@ TEST_F(DownloadSceneTest, RoutesBySaveAndTutorialFlag) {
         std::string presentTime;              // of the app-state answer, when one is asked for
         std::optional<TicketStock> expected;  // after the routing, for a player who had a save
         bool home;                            // else the first-run setup
+        bool drawing = false;                 // killed while the tutorial's draw was saved
     };
     const Case cases[] = {
         {"first run", false, false, "", std::nullopt, false},
         {"a save: the app state first, tickets back", true, false, serverTime, TicketStock{4, server - 200}, true},
         {"a save but an unreadable server time", true, false, "soon", TicketStock{2, server - 2000}, true},
         {"the tutorial under way counts as no save", true, true, "", TicketStock{2, server - 2000}, true},
+        // The draw's cards landed but not the flag after them: no second draw.
+        {"the tutorial's draw saved, its flag not", true, false, "", TicketStock{2, server - 2000}, true, true},
+        {"the tutorial's draw not saved", false, false, "", std::nullopt, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -220,6 +224,8 @@ TEST_F(DownloadSceneTest, RoutesBySaveAndTutorialFlag) {
         installArchive("system");
         if (c.save) makeSave(2, server - 2000);
         if (c.tutorialStarted) hz::KeyValueStore::get().setBoolForKey("udsk_tutorial_start", true);
+        if (c.drawing) hz::KeyValueStore::get().setBoolForKey(TutorialManager::kTutorialDrawFlag, true);
+        const bool resumes = c.tutorialStarted || (c.drawing && c.save);
 
         ASSERT_NE(openDownload(), nullptr);
         if (!c.presentTime.empty()) {
@@ -237,9 +243,11 @@ TEST_F(DownloadSceneTest, RoutesBySaveAndTutorialFlag) {
         if (c.expected) {
             EXPECT_EQ((TicketStock{user->getUserTicket(), user->getTicketRecoveryTime()}), *c.expected);
         }
-        if (c.tutorialStarted) {
+        if (resumes) {
             EXPECT_EQ(TutorialManager::getInstance()->getMainTutorialStep(), 26) << "resumed at the party steps";
+            EXPECT_TRUE(hz::KeyValueStore::get().getBoolForKey("udsk_tutorial_start"));
         }
+        EXPECT_FALSE(hz::KeyValueStore::get().getBoolForKey(TutorialManager::kTutorialDrawFlag));
         ASSERT_TRUE(pumpUntil(
             [&] {
                 return c.home ? runningScreen<HomeScene>() != nullptr : runningScreen<FirstSetupScene>() != nullptr;

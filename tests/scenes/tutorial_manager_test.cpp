@@ -14,6 +14,7 @@
 #include "race/course/StageManager.h"
 #include "race/racers/CharacterManager.h"
 #include "scene/Director.h"
+#include "scenes/options/TransferCordPublishScene.h"
 #include "scenes/tutorial/TutorialManager.h"
 #include "support/EngineFixture.h"
 #include "ui/NoticeWindow.h"
@@ -74,14 +75,23 @@ TEST_F(TutorialManagerTest, StepCounterRunsFromStartToItsEndAndStaysOver) {
     ASSERT_NE(tutorial->getTutorialWindow(), nullptr);
     EXPECT_TRUE(tutorial->isCovered());
 
-    while (tutorial->getMainTutorialStep() < TutorialManager::kLastMainStep) EXPECT_TRUE(tutorial->nextMainScene());
-    EXPECT_TRUE(tutorial->isSelectedTutorial(34));
+    while (tutorial->getMainTutorialStep() < 33) EXPECT_TRUE(tutorial->nextMainScene());
+    EXPECT_TRUE(tutorial->isSelectedTutorial(33));
+    EXPECT_EQ(tutorial->getOpenPublishScene(), nullptr);
+
+    // Step 34 shows the transfer code and ends the main tutorial itself, so
+    // that every screen behaves as for any player from then on.
+    EXPECT_TRUE(tutorial->nextMainScene());
+    EXPECT_EQ(tutorial->getMainTutorialStep(), 34);
+    EXPECT_FALSE(tutorial->getIsMainTutorial());
+    ASSERT_NE(tutorial->getOpenPublishScene(), nullptr);
+    EXPECT_EQ(tutorial->getOpenPublishScene()->getParent(), tutorial.get());
+    for (int step = -1; step <= 35; ++step) EXPECT_FALSE(tutorial->isSelectedTutorial(step)) << step;
 
     EXPECT_FALSE(tutorial->nextMainScene());
     EXPECT_FALSE(tutorial->getIsMainTutorial());
-    for (int step = -1; step <= 35; ++step) EXPECT_FALSE(tutorial->isSelectedTutorial(step)) << step;
+    EXPECT_EQ(tutorial->getMainTutorialStep(), 34);
     EXPECT_FALSE(tutorial->nextMainScene()) << "over for good";
-    EXPECT_FALSE(tutorial->getIsMainTutorial());
 }
 
 TEST_F(TutorialManagerTest, RecallRunsTheFirstPartyStepUnderTheCoverWhateverTheStep) {

@@ -12,6 +12,7 @@
 #include "data/backend/NativeLauncher.h"
 #include "data/backend/ZUZAzuvaveManager.h"
 #include "data/save/Global.h"
+#include "data/save/SaveFiles.h"
 #include "files/FileUtils.h"
 #include "files/KeyValueStore.h"
 #include "graphics/ProgressTimer.h"
@@ -227,6 +228,7 @@ void DownloadScene::nextScene() {
     if (_routed) return;
     _routed = true;
     ZUZAzuvaveManager* backend = ZUZAzuvaveManager::getInstance();
+    resumeSavedTutorial();
     if (Global::getInstance()->isExistLocalSaveData()) {
         // A refused app state changes nothing: home all the same.
         auto next = [this](int) {
@@ -287,6 +289,21 @@ void DownloadScene::loadSaves(std::function<void(bool overlay)> then) {
     }
     global->completeUserData({});
     then(overlay);
+}
+
+void DownloadScene::resumeSavedTutorial() {
+    hz::KeyValueStore& store = hz::KeyValueStore::get();
+    if (!store.getBoolForKey(TutorialManager::kTutorialDrawFlag)) return;
+    // The tutorial's draw was being saved when the game stopped: when its
+    // set landed (the user data, first saved there, or the set still in the
+    // journal) the tutorial goes on from the party steps without a second
+    // draw; otherwise nothing of it was kept and the first run starts again.
+    const bool landed = SaveFiles::exists(saveFileName(SaveBlock::ud)) || SaveFiles::journalPending();
+    if (landed && !store.getBoolForKey(kTutorialStartedKey)) {
+        hz::log("download", "the tutorial's draw was saved without its flag: the tutorial goes on");
+        store.setBoolForKey(kTutorialStartedKey, true);
+    }
+    store.setBoolForKey(TutorialManager::kTutorialDrawFlag, false);
 }
 
 void DownloadScene::enterFirstRun() {

@@ -91,6 +91,9 @@ private:
     void loadSaves(std::function<void(bool overlay)> then);
     void goHome();
     // The first-run setup, or the main tutorial where it was left.
+    // A first run cut off while the tutorial's draw was being saved resumes
+    // after the draw when its save landed.
+    void resumeSavedTutorial();
     void enterFirstRun();
 
     hz::Handle<hz::Layer> _contentLayer;

@@ -1,5 +1,9 @@
 #include "scenes/tutorial/TutorialManager.h"
 
+#include "scenes/options/TransferCordPublishScene.h"
+#include "team/gacha/GatshaScene.h"
+#include "team/party/PartySelectScene.h"
+
 #include <fmt/format.h>
 
 #include "animation/ActionGroups.h"
@@ -47,12 +51,6 @@ constexpr hz::Rect kArrowCut{248, 400, 104, 96};
 constexpr float kArrowBob = 20;
 constexpr float kArrowSeconds = 0.5f;
 constexpr float kArrowEaseRate = 2.0f;
-
-// Step 4 ends when the riders have been dragged this far sideways in all.
-constexpr float kOperationGoal = 600;
-constexpr int kRotationGoal = 2;
-constexpr int kSkilGoal = 1;
-constexpr int kChainGoal = 4;
 
 constexpr int kTutorialRivalCard = 119;
 constexpr hz::Vec2 kTutorialRivalPoint{70, -90};
@@ -336,4 +334,23 @@ void TutorialManager::removeEverything() {
     removeAllChildren();
     _tutorialWindow = nullptr;
     _instructionWindow = nullptr;
+}
+
+void TutorialManager::abandonMainTutorial() {
+    hz::Handle<TutorialManager> keep(this);
+    stopAllActions();
+    removeEverything();
+    _openGatshaScene = nullptr;
+    _openPartySelectScene = nullptr;
+    _openPublishScene = nullptr;
+    _accountRetryWindow = nullptr;
+    _windowTappedAction = nullptr;
+    // A run started anew counts the race's lessons from nothing.
+    setOperationValue(0);
+    setRotationValue(0);
+    setSkilValue(0);
+    setChainValue(0);
+    modal_remove();
+    setIsMainTutorial(false);
+    leaveScreen();
 }

@@ -28,7 +28,10 @@ namespace hz {
 class Sprite;
 class TouchListener;
 }  // namespace hz
+class GatshaScene;
 class NoticeWindow;
+class PartySelectScene;
+class TransferCordPublishScene;
 
 class TutorialManager : public hz::Layer {
 public:
@@ -40,8 +43,18 @@ public:
     static constexpr int kCoverTag = 999;
     static constexpr int kLastMainStep = 34;
     static constexpr int kSubKinds = 10;
+    // How long a race lesson waits for what it teaches (game seconds).
+    static constexpr float kLessonPatience = 60;
+    // What the race lessons of steps 4, 8, 14 and 20 wait for.
+    static constexpr float kOperationGoal = 600;
+    static constexpr int kRotationGoal = 2;
+    static constexpr int kSkilGoal = 1;
+    static constexpr int kChainGoal = 4;
     // The key-value flag of a main tutorial past its gacha and not finished.
     static constexpr const char* kTutorialStartFlag = "udsk_tutorial_start";
+    // Set while the tutorial's draw is being saved, before that flag: the
+    // start-up then tells whether the draw's save landed.
+    static constexpr const char* kTutorialDrawFlag = "udsk_tutorial_draw";
 
     // The hints, by `subTutorialKind`.
     enum SubKind {
@@ -98,6 +111,14 @@ public:
     // Step 20: the chain-combo level; level 4 lets the race run to the goal.
     void addChainValue(int level);
 
+    // The screens the steps opened over the home screen, while open.
+    GatshaScene* getOpenGatshaScene() const { return _openGatshaScene.get(); }
+    PartySelectScene* getOpenPartySelectScene() const { return _openPartySelectScene.get(); }
+    TransferCordPublishScene* getOpenPublishScene() const { return _openPublishScene.get(); }
+    // The window of step 33 that offers the account's request again after
+    // it failed, while open.
+    NoticeWindow* getAccountRetryWindow() const { return _accountRetryWindow.get(); }
+
     // The race tells whether what the next step waits for (the tutorial
     // rival, the obstacle, the coin) could be placed.
     void setAwaitedPlaced(bool placed) { _awaitedPlaced = placed; }
@@ -150,6 +171,10 @@ public:
     // Removes the windows, strips and cover layer at once (the cover's
     // listener stays until modal_remove).
     void removeEverything();
+    // Leaves the main tutorial where it stands: its screens, windows, cover
+    // and waits go and the node leaves its parent, as for a game started
+    // anew (a course raced from the driver, a test's new run).
+    void abandonMainTutorial();
 
     // ---- texts ---------------------------------------------------------------
     // The window texts of the main tutorial by step; other keys give "".
@@ -248,7 +273,7 @@ private:
     void actionSS_Character_Select_1() { showSubPage(kCharacterSelect, 0); }
     void actionSS_Mission_1() { showSubPage(kMission, 0); }
 
-    // The steps built so far; the step table names them in order.
+    // The steps; the step table names them in order.
     void actionMS_impulse_1();
     void actionMS_impulse_2();
     void actionMS_operation_1();
@@ -271,11 +296,45 @@ private:
     void actionMS_chain_combo_2();
     void actionMS_chain_combo_3();
     void actionMS_goal_1();
+    void actionMS_gatsha_1();
+    void actionMS_gatsha_2();
+    void actionMS_gatsha_3();
+    void actionMS_gatsha_4();
+    void actionMS_team_1();
+    void actionMS_team_2();
+    void actionMS_team_3();
+    void actionMS_team_4();
+    void actionMS_team_5();
+    void actionMS_team_6();
+    void actionMS_team_7();
+    void actionMS_home_1();
+    void actionMS_home_2();
     void showWaitingWindow(int step, int picture);
     // Step 13: fills a skill gauge so that step 14 can be done.
     void fillTutorialSkill();
     // Step 20: the party can raise the chain to its top on this ground.
     bool canChainToTheTop() const;
+    // Runs `done` after a while unless step `step` has moved on by then.
+    void doneAfterAWhile(int step, Action done);
+    // Step 24: the free coins and the gacha list; its close leads on.
+    void openTutorialGatsha();
+    void gatshaClosed();
+    // Step 28: the party editor; its close leads on.
+    void openTutorialParty();
+    void partyClosed();
+    // Steps 29 and 30 without a drawn card that fits the party: the lesson
+    // is left out and the editor closed.
+    bool skipPartyLessonWithoutCard();
+    // Step 33: the account on the service, made in the order registration
+    // (left out when the device already holds an account's keys), login,
+    // save, invite id, status. A request that fails for good, or cannot be
+    // sent, offers itself again in a window of its own.
+    void startAccountChain();
+    void sendAccountRequest(int request);
+    void accountRequestDone(int request);
+    void accountRequestFailed(int request);
+    void accountChainFinished();
+    void publishClosed();
 
     // A window step: the window of `step` with `picture`, which runs `then`
     // when tapped away.
@@ -306,4 +365,8 @@ private:
     // The step or page action being run; cleared as soon as it returns.
     StepAction _currentMainAction = nullptr;
     StepAction _currentSubAction = nullptr;
+    hz::Handle<GatshaScene> _openGatshaScene;
+    hz::Handle<PartySelectScene> _openPartySelectScene;
+    hz::Handle<TransferCordPublishScene> _openPublishScene;
+    hz::Handle<NoticeWindow> _accountRetryWindow;
 };

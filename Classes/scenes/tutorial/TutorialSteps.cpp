@@ -1,8 +1,11 @@
 // The main tutorial's steps, in order. Steps 0 and 1 greet the player on the
-// home screen; steps 2 to 20 lead through the tutorial race; the later steps
-// (the race's end, the gacha, the party editor and the account) come with
-// those screens. An empty entry shows nothing: the tutorial then waits on
-// that step.
+// home screen; steps 2 to 21 lead through the tutorial race; 22 to 25 draw
+// the free gacha and 26 to 32 put a drawn card into the party, both over the
+// home screen; 33 makes the account on the service (TutorialAccount.cpp) and
+// 34 shows its transfer code.
+#include "animation/ActionGroups.h"
+#include "animation/Actions.h"
+#include "core/Log.h"
 #include "data/master/StageInfo.h"
 #include "data/player/UserStageInfo.h"
 #include "data/save/Global.h"
@@ -14,6 +17,10 @@
 #include "scene/Director.h"
 #include "scenes/home/HomeScene.h"
 #include "scenes/tutorial/TutorialManager.h"
+#include "team/gacha/GatshaScene.h"
+#include "team/party/PartySelectScene.h"
+#include "ui/AudioManager.h"
+#include "ui/NoticeWindow.h"
 
 namespace {
 
@@ -53,6 +60,13 @@ const std::array<TutorialManager::StepAction, TutorialManager::kLastMainStep + 1
     &TutorialManager::actionMS_cource_2,      &TutorialManager::actionMS_cource_3,
     &TutorialManager::actionMS_chain_combo_1, &TutorialManager::actionMS_chain_combo_2,
     &TutorialManager::actionMS_chain_combo_3, &TutorialManager::actionMS_goal_1,
+    &TutorialManager::actionMS_gatsha_1,      &TutorialManager::actionMS_gatsha_2,
+    &TutorialManager::actionMS_gatsha_3,      &TutorialManager::actionMS_gatsha_4,
+    &TutorialManager::actionMS_team_1,        &TutorialManager::actionMS_team_2,
+    &TutorialManager::actionMS_team_3,        &TutorialManager::actionMS_team_4,
+    &TutorialManager::actionMS_team_5,        &TutorialManager::actionMS_team_6,
+    &TutorialManager::actionMS_team_7,        &TutorialManager::actionMS_home_1,
+    &TutorialManager::actionMS_home_2,
 };
 
 void TutorialManager::actionMS_impulse_1() {
@@ -94,7 +108,10 @@ void TutorialManager::actionMS_operation_2() {
     });
 }
 
-void TutorialManager::actionMS_operation_3() { showInstruction("横スワイプで、キャラクターを動かしてみましょう。"); }
+void TutorialManager::actionMS_operation_3() {
+    showInstruction("横スワイプで、キャラクターを動かしてみましょう。");
+    doneAfterAWhile(4, [this] { addOperationValue(kOperationGoal); });
+}
 
 void TutorialManager::actionMS_rotation_1() {
     modal_entry();
@@ -116,6 +133,10 @@ void TutorialManager::actionMS_rotation_3() {
 
 void TutorialManager::actionMS_rotation_4() {
     showInstruction("後ろにいるキャラクターのアイコンを前方にスワイプして、\nローテーションをしてください。");
+    doneAfterAWhile(8, [this] {
+        setRotationValue(kRotationGoal - 1);
+        addRotationValue(1);
+    });
 }
 
 // Steps 9 to 11 wait for something the race placed; when it could not be
@@ -171,7 +192,14 @@ void TutorialManager::fillTutorialSkill() {
     }
 }
 
-void TutorialManager::actionMS_skil_3() { showInstruction("アイコンをタップして、スキルを発動して下さい。"); }
+void TutorialManager::actionMS_skil_3() {
+    showInstruction("アイコンをタップして、スキルを発動して下さい。");
+    doneAfterAWhile(14, [this] {
+        if (getSkilValue() >= kSkilGoal) return;
+        setSkilValue(kSkilGoal - 1);
+        addSkilValue(1);
+    });
+}
 
 void TutorialManager::actionMS_cource_1() {
     if (StageManager* stage = StageManager::peekInstance()) stage->setIsInterval(true);
@@ -207,6 +235,18 @@ void TutorialManager::actionMS_chain_combo_3() {
         return;
     }
     showInstruction("クライマーやオールラウンダーと交代して\nチェーンコンボLvMAXにしてください。");
+    doneAfterAWhile(20, [this] {
+        if (getChainValue() < kChainGoal) addChainValue(kChainGoal);
+    });
+}
+
+// A lesson that waits for what it teaches lets the race go on after a while
+// without it, as it does once the player has done it: a player who does not
+// get it is never held there for good.
+void TutorialManager::doneAfterAWhile(int step, Action done) {
+    runAction(hz::Sequence::create({hz::DelayTime::create(kLessonPatience), hz::CallFunc::create([this, step, done] {
+                                        if (isSelectedTutorial(step)) done();
+                                    })}));
 }
 
 // The race's result reached its score phase: the end of the race's lessons,
@@ -224,6 +264,123 @@ void TutorialManager::actionMS_goal_1() {
         hz::Director::get().performInGameThread(
             [] { hz::Director::get().replaceScene(HomeScene::createScene(), hz::Transition::fade(0.5f)); });
     });
+}
+
+// ---- the gacha -------------------------------------------------------------------
+
+// From here the cover stays up until the transfer code has been shown: the
+// gacha list, the party editor and the windows stand above it.
+void TutorialManager::actionMS_gatsha_1() {
+    modal_entry();
+    showMainWindow(22, 18, [this] { nextMainScene(); });
+}
+
+void TutorialManager::actionMS_gatsha_2() {
+    showMainWindow(23, 19, [this] { nextMainScene(); });
+}
+
+void TutorialManager::actionMS_gatsha_3() {
+    showMainWindow(24, 20, [this] {
+        openTutorialGatsha();
+        nextMainScene();
+    });
+}
+
+void TutorialManager::actionMS_gatsha_4() { showInstruction("ガチャを引いてください。"); }
+
+void TutorialManager::openTutorialGatsha() {
+    if (UserParameter* user = Global::getInstance()->getUserParam()) user->addGoldCoin(30);
+    _openGatshaScene = GatshaScene::create([this] { gatshaClosed(); });
+    if (_openGatshaScene) addChild(_openGatshaScene);
+}
+
+// Run by the gacha at the end of its reveal (or by its close when it had
+// nothing to offer): the list goes and the party act begins.
+void TutorialManager::gatshaClosed() {
+    hz::Handle<GatshaScene> list = std::move(_openGatshaScene);
+    if (!list) return;
+    // The list is still inside its own callback: it goes in a later frame.
+    list->removeFromParent();
+    hz::Director::get().performInGameThread([list] {});
+    closeSubWindow();
+    if (isSelectedTutorial(25)) nextMainScene();
+}
+
+// ---- the party ----------------------------------------------------------------------
+
+void TutorialManager::actionMS_team_1() {
+    showMainWindow(26, 21, [this] { nextMainScene(); });
+}
+
+void TutorialManager::actionMS_team_2() {
+    showMainWindow(27, 22, [this] { nextMainScene(); });
+}
+
+void TutorialManager::actionMS_team_3() {
+    showMainWindow(28, 23, [this] {
+        openTutorialParty();
+        nextMainScene();
+    });
+}
+
+void TutorialManager::openTutorialParty() {
+    _openPartySelectScene = PartySelectScene::create([this] { partyClosed(); });
+    if (_openPartySelectScene) addChild(_openPartySelectScene);
+}
+
+void TutorialManager::actionMS_team_4() {
+    if (skipPartyLessonWithoutCard()) return;
+    showInstruction("チームメンバーをタップしてください。");
+}
+
+void TutorialManager::actionMS_team_5() {
+    if (skipPartyLessonWithoutCard()) return;
+    showInstruction("入れ替えたいキャラクターをタップしてください。");
+}
+
+bool TutorialManager::skipPartyLessonWithoutCard() {
+    PartySelectScene* editor = _openPartySelectScene.get();
+    if (editor && editor->hasTutorialCard()) return false;
+    // The draw brought no card the party can take (a card already owned
+    // raised a level limit instead): nothing to put in, so the editor closes
+    // and the tutorial goes on after the lesson.
+    hz::log("tutorial", "no drawn card fits the party: the party lesson is left out");
+    _mainTutorialStep = 31;
+    if (editor) {
+        editor->finishAction();
+    } else {
+        nextMainScene();
+    }
+    return true;
+}
+
+void TutorialManager::actionMS_team_6() {
+    NoticeWindow* strip = showInstruction("キャラクターを組み込むことができました。\nタップしてください。");
+    if (!strip) return;
+    strip->setDisplayTapped([this, strip](hz::Touch*) {
+        if (strip != _instructionWindow.get() || !isSelectedTutorial(31)) return;
+        AudioManager::getInstance()->playSE("hiba_02", false, 1.0f, 0.0f, 1.0f);
+        if (PartySelectScene* editor = _openPartySelectScene.get()) {
+            editor->finishAction();
+        } else {
+            closeSubWindow();
+            nextMainScene();
+        }
+    });
+}
+
+// The editor's close: it goes, and the last lesson window follows.
+void TutorialManager::partyClosed() {
+    hz::Handle<PartySelectScene> editor = std::move(_openPartySelectScene);
+    if (!editor) return;
+    editor->removeFromParent();
+    hz::Director::get().performInGameThread([editor] {});
+    closeSubWindow();
+    nextMainScene();
+}
+
+void TutorialManager::actionMS_team_7() {
+    showMainWindow(32, 24, [this] { nextMainScene(); });
 }
 
 bool TutorialManager::canChainToTheTop() const {

@@ -72,9 +72,14 @@ gacha::Outcome GatshaActionManager::connect() {
         JsonParse::character_jsonParser(team::readMaster("json/datas/json_character_datas.json")));
     _itemMasters =
         team::masterList<ItemInfo>(JsonParse::item_jsonParser(team::readMaster("json/datas/json_item_datas.json")));
+    // The main tutorial's hook: a kill while the draw is saved is told apart
+    // from one before it (see below).
+    hz::KeyValueStore& store = hz::KeyValueStore::get();
+    if (inMainTutorial()) store.setBoolForKey(TutorialManager::kTutorialDrawFlag, true);
     const gacha::Outcome outcome =
         gacha::grant(user(), _resultItems, _button, _characterMasters, _itemMasters, _granted);
     if (outcome != gacha::Outcome::Granted) {
+        if (inMainTutorial()) store.setBoolForKey(TutorialManager::kTutorialDrawFlag, false);
         _resultItems.clear();
         return outcome;
     }
@@ -88,7 +93,9 @@ gacha::Outcome GatshaActionManager::connect() {
         for (CharacterUserParameter* card : _granted.converted) _limitBreakManager->entryBreakCharacter(card);
     }
     if (inMainTutorial()) {
-        hz::KeyValueStore::get().setBoolForKey(TutorialManager::kTutorialStartFlag, true);
+        // Only once the cards are saved: a tutorial resumed from here draws no more.
+        store.setBoolForKey(TutorialManager::kTutorialStartFlag, true);
+        store.setBoolForKey(TutorialManager::kTutorialDrawFlag, false);
         TutorialManager::getInstance()->closeSubWindow();
     } else {
         // The play stands on the device now; the service hears of it while

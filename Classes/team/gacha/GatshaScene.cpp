@@ -192,7 +192,10 @@ void GatshaScene::answered(bool yes) {
     if (hz::Handle<PurchaseConfirmationScene> dialog = std::move(_confirmScene)) dialog->removeFromParent();
     if (!yes || !banner) return;
     const GatshaInfo::GatshaBtnInfo button = buttonOf(*banner, _askedButton);
-    if (gacha::balanceFor(user(), button) < button.play_number) return openNotice(kTooFewCoinsText);
+    if (gacha::balanceFor(user(), button) < button.play_number) {
+        if (inMainTutorial()) return tutorialDrawRefused(kTooFewCoinsText, banner, _askedButton);
+        return openNotice(kTooFewCoinsText);
+    }
     if (button.coin_type == 2)
         if (MissionManager* missions = user().getMissionManager()) {
             if (button.drop_cnt == 1)
@@ -210,6 +213,7 @@ void GatshaScene::answered(bool yes) {
     if (play->connect() != gacha::Outcome::Granted) {
         _actionManager = nullptr;
         play->removeFromParent();
+        if (inMainTutorial()) return tutorialDrawRefused(kNothingDrawnText, banner, _askedButton);
         openNotice(kNothingDrawnText);
     }
 }
@@ -228,6 +232,18 @@ void GatshaScene::played(bool again) {
 
 void GatshaScene::openNotice(const char* text) {
     _noticeWindow = addNotice(*_contentLayer, createMessageNotice(text, [this] { _noticeWindow = nullptr; }));
+}
+
+void GatshaScene::tutorialDrawRefused(const char* text, GatshaInfo* info, int button) {
+    hz::Handle<GatshaInfo> banner = info;
+    const bool affordable =
+        banner && gacha::balanceFor(user(), buttonOf(*banner, button)) >= buttonOf(*banner, button).play_number;
+    _noticeWindow = addNotice(*_contentLayer, createMessageNotice(text, [this, banner, button, affordable] {
+        _noticeWindow = nullptr;
+        if (affordable) return btnAction_gatshaAction(banner, button);
+        // Nothing can be drawn: the list closes and the tutorial goes on.
+        close();
+    }));
 }
 
 // ---- other buttons ------------------------------------------------------------------------------

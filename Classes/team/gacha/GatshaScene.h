@@ -58,6 +58,9 @@ private:
     void turnPage(bool right);
     void openContents(GatshaInfo* info);
     void openNotice(const char* text);
+    // The main tutorial's hook: a draw that did not happen is told, and the
+    // same draw offered again; without the coins for it the list closes.
+    void tutorialDrawRefused(const char* text, GatshaInfo* banner, int button);
     void close();
 
     Callback _closeCallback;

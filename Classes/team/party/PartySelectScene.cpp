@@ -580,6 +580,21 @@ void PartySelectScene::finishAction() {
     if (Callback close = _closeCallback) close();
 }
 
+// ---- the main tutorial's hook -------------------------------------------------------------------
+
+bool PartySelectScene::hasTutorialCard() const {
+    const auto& owned = user()->getUserCharacters();
+    if (!inMainTutorial() || owned.size() < 7 || !owned.at(6)->getChParam()) return false;
+    CharacterUserParameter* card = owned.at(6);
+    // The slot marked for it: the one holding the same person, else the ace.
+    int targetSlot = 0;
+    for (int i = 0; i < party::kSlots; ++i) {
+        if (_members[std::size_t(i)] == card) return false;
+        if (party::personOf(_members[std::size_t(i)]) == party::personOf(card)) targetSlot = i;
+    }
+    return party::fitsSlot(_members, _costLimit, *card, _members[std::size_t(targetSlot)]);
+}
+
 // ---- touches ----------------------------------------------------------------------------------
 
 bool PartySelectScene::onTouchBegan(hz::Touch* touch) {

@@ -52,6 +52,9 @@ public:
     void removePartyMember();
     void changePartyCharacter();
     void finishAction();
+    // The main tutorial's hook: the card it asks to put in (the seventh
+    // owned) can go into the slot it marks.
+    bool hasTutorialCard() const;
 
     // The rows of the list: ceil(entries / 5).
     static int rowCount(int entries) { return (entries + kColumns - 1) / kColumns; }
