@@ -10,6 +10,8 @@
 #include "team/cards/CardGrowth.h"
 
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -94,34 +96,66 @@ TEST_F(GrowthTest, ASkillUpIsPaidWithThePersonsItemAndNeverFree) {
     EXPECT_EQ(growth::skilUpOffer(user(), *user().getUserCharacters().at(0), kItem).block, Block::AtCap);
 }
 
-// A kill inside the set's writes: the files of the set are written from its
-// journal at the next start, so the level and the price land together; a set
-// whose journal could not land leaves both as they were.
-TEST_F(GrowthTest, ALevelUpLandsWholeOrNotAtAllWhateverStopsItsWrites) {
+// A kill inside the set's writes, at each of its steps: before its journal
+// landed (the journal cannot be written) or after it, before any one file of
+// the set was replaced (that file cannot be written). The next start finishes
+// a landed journal, so the step stands whole; one that never landed leaves
+// everything as it was. No level without its price, no skill level without
+// its items, either way.
+TEST_F(GrowthTest, ALevelUpOrASkillUpLandsWholeOrNotAtAllWhereverAKillStopsItsWrites) {
     namespace fs = std::filesystem;
-    struct Case {
-        const char* blocked;  // the file that cannot be written
-        bool stands;
-    } cases[] = {{"uc", true}, {SaveFiles::kJournalName, false}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.blocked);
-        reloadFromFiles();
-        CharacterUserParameter& card = firstCard();
-        const int id = card.getUserRecordID();
-        card.setChLevel(3);
-        user().setSilverCoin(growth::levelUpOffer(user(), card).price);
-        ASSERT_TRUE(Global::getInstance()->localSave_blocks({SaveBlock::uc, SaveBlock::ud}));
-        const fs::path blocked = writable / c.blocked;
-        fs::remove(blocked);
-        fs::create_directories(blocked);  // a folder where the file goes: its write fails
-        EXPECT_EQ(growth::levelUp(user(), card), c.stands);
-        EXPECT_EQ(card.getChLevel(), c.stands ? 4 : 3) << "memory agrees with what stands";
-        fs::remove_all(blocked);
-        reloadFromFiles();  // the next start
-        const CharacterUserParameter* saved = user().searchUserCharacterID(id);
-        ASSERT_NE(saved, nullptr);
-        EXPECT_EQ(saved->getChLevel(), c.stands ? 4 : 3);
-        EXPECT_EQ(user().getSilverCoin() == 0, c.stands) << "the price goes with the level, and only with it";
+    constexpr int kItem = 1;
+    // What the two steps change, as the files hold it after a start.
+    auto records = [&](int id) {
+        const CharacterUserParameter* card = user().searchUserCharacterID(id);
+        const UserItem* item = user().searchUserItem(kItem);
+        const MissionManager& missions = *user().getMissionManager();
+        return std::vector<int>{card ? card->getChLevel() : -1,   card ? card->getSkilLevel() : -1,
+                                user().getSilverCoin(),           item ? item->getNumber() : -1,
+                                missions.getSilverCoinUseTotal(), missions.getBestCharacterLevel(),
+                                missions.getBestSkilLevel()};
+    };
+    struct Step {
+        const char* name;
+        std::vector<const char*> set;
+        std::function<bool(CharacterUserParameter&)> take;
+    } steps[] = {
+        {"level-up", {"uc", "ud", "umm"}, [&](CharacterUserParameter& card) { return growth::levelUp(user(), card); }},
+        {"skill-up",
+         {"uc", "ui", "umm"},
+         [&](CharacterUserParameter& card) { return growth::skilUp(user(), card, kItem); }},
+    };
+    for (const Step& step : steps) {
+        std::vector<const char*> stops = step.set;
+        stops.push_back(SaveFiles::kJournalName);
+        for (const char* blocked : stops) {
+            SCOPED_TRACE(testing::Message() << step.name << ", stopped at " << blocked);
+            reloadFromFiles();
+            CharacterUserParameter& card = firstCard();
+            const int id = card.getUserRecordID();
+            card.setChLevel(3);
+            card.setSkilLevel(3);
+            user().setSilverCoin(growth::levelUpOffer(user(), card).price);
+            if (!user().searchUserItem(kItem)) {
+                UserItem* item = UserItem::create();
+                item->setItemID(kItem);
+                item->setRecordID(int(user().getUserItems().size()) + 1);
+                user().addUserItem(item);
+            }
+            user().searchUserItem(kItem)->setNumber(3);
+            ASSERT_TRUE(Global::getInstance()->localSave_blocks({SaveBlock::uc, SaveBlock::ud, SaveBlock::ui}));
+            const std::vector<int> before = records(id);
+            const fs::path path = writable / blocked;
+            fs::remove(path);
+            fs::create_directories(path);  // a folder where the file goes: its write fails
+            const bool stands = step.take(card);
+            EXPECT_EQ(stands, std::string(blocked) != SaveFiles::kJournalName);
+            const std::vector<int> after = records(id);
+            EXPECT_NE(after == before, stands) << "memory agrees with what stands";
+            fs::remove_all(path);
+            reloadFromFiles();  // the next start
+            EXPECT_EQ(records(id), stands ? after : before);
+        }
     }
 }
 

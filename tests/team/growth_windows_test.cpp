@@ -3,9 +3,12 @@
 // reached; a card without a skill gets a window that can only be closed.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "TeamFixture.h"
 #include "data/backend/ZUZAzuvaveManager.h"
 #include "data/player/CharacterUserParameter.h"
+#include "data/save/SaveFiles.h"
 #include "team/TeamParts.h"
 #include "team/cards/LevelUpWindow.h"
 #include "ui/NoticeWindow.h"
@@ -71,6 +74,29 @@ TEST_F(GrowthWindowsTest, AnUnreachableServiceLetsThePlayerGoOnWithTheDevicesSav
     EXPECT_EQ(user().getUserCharacters().at(0)->getChLevel(), 3);
     // The client takes requests again.
     EXPECT_TRUE(backend()->connect_save_user_data());
+}
+
+// The device cannot save the step: nothing is spent or raised, the player is
+// told so, and the confirmation stands to be tried again or closed.
+TEST_F(GrowthWindowsTest, AStepTheDeviceCannotSaveIsToldAndSpendsNothing) {
+    LevelUpWindow* window = openLevelUp();
+    const int silver = user().getSilverCoin();
+    std::filesystem::remove(writable / SaveFiles::kJournalName);
+    std::filesystem::create_directories(writable / SaveFiles::kJournalName / "x");  // no set lands
+    tap(kConfirmX, kConfirmY);
+    EXPECT_EQ(card->getChLevel(), 2);
+    EXPECT_EQ(user().getSilverCoin(), silver);
+    EXPECT_FALSE(window->isSaving());
+    EXPECT_FALSE(backend()->getIsConnect()) << "nothing for the service";
+    ASSERT_NE(window->getNotice(), nullptr);
+    tap(kConfirmX, kConfirmY);  // behind the notice: nothing
+    EXPECT_EQ(card->getChLevel(), 2);
+    stepFrames(20);
+    tap(160, 240);  // the notice's OK
+    ASSERT_TRUE(pumpUntil([&] { return window->getNotice() == nullptr; }, 30));
+    std::filesystem::remove_all(writable / SaveFiles::kJournalName);
+    tap(kConfirmX, kConfirmY);
+    EXPECT_EQ(card->getChLevel(), 3) << "tried again once it can be saved";
 }
 
 TEST_F(GrowthWindowsTest, AWindowWithNothingToRaiseCanStillBeClosed) {

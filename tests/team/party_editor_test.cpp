@@ -3,10 +3,13 @@
 // one's save runs changes nothing.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "TeamFixture.h"
 #include "data/backend/ZUZAzuvaveManager.h"
 #include "data/player/CharacterUserParameter.h"
 #include "data/player/UserParty.h"
+#include "data/save/SaveFiles.h"
 #include "team/party/PartySelectScene.h"
 #include "ui/InfoTable.h"
 
@@ -93,6 +96,31 @@ TEST_F(PartyEditorTest, ClosingSavesThePartyOnceWhateverIsTappedDuringTheSave) {
     ASSERT_TRUE(pumpUntil([&] { return closed == 1; }, 60));
     reloadFromFiles();
     EXPECT_EQ(recordOf(0), ace);
+}
+
+// The device cannot save the party: the saved party stands, the editor stays
+// open with the change and says so, and nothing goes to the service.
+TEST_F(PartyEditorTest, APartyTheDeviceCannotSaveIsToldAndKeptOpen) {
+    const int ace = recordOf(0), assist = recordOf(1);
+    tap(slotX(0), kSlotY);
+    tap(slotX(1), kSlotY);  // swap the ace and the assist
+    std::filesystem::remove(writable / SaveFiles::kJournalName);
+    std::filesystem::create_directories(writable / SaveFiles::kJournalName / "x");  // no set lands
+    tap(kCloseX, kCloseY);
+    EXPECT_EQ(closed, 0);
+    EXPECT_FALSE(editor->isClosing());
+    EXPECT_FALSE(backend()->getIsConnect());
+    ASSERT_NE(editor->getNotice(), nullptr);
+    EXPECT_EQ(recordOf(0), ace) << "the saved party stands in memory too";
+    EXPECT_EQ(editor->getMembers()[0]->getUserRecordID(), assist) << "the change is still on screen";
+    stepFrames(20);
+    tap(160, 240);  // the notice's OK
+    ASSERT_TRUE(pumpUntil([&] { return editor->getNotice() == nullptr; }, 30));
+    std::filesystem::remove_all(writable / SaveFiles::kJournalName);
+    tap(kCloseX, kCloseY);
+    EXPECT_TRUE(editor->isClosing()) << "closed once it can be saved";
+    reloadFromFiles();
+    EXPECT_EQ(recordOf(0), assist);
 }
 
 TEST_F(PartyEditorTest, AnEmptySlotKeepsTheEditorOpen) {

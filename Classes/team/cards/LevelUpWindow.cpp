@@ -19,6 +19,7 @@
 #include "team/cards/CardGrowth.h"
 #include "text/Label.h"
 #include "ui/AudioManager.h"
+#include "ui/Notices.h"
 #include "ui/ScreenParts.h"
 #include "ui/ServiceSave.h"
 #include "ui/Skin.h"
@@ -77,7 +78,11 @@ bool LevelUpWindow::init(Callback closeCallback) {
 
 // ---- pieces -------------------------------------------------------------------------
 
-bool LevelUpWindow::busy() const { return _saving || backend().getIsConnect(); }
+bool LevelUpWindow::busy() const { return _saving || _notice || backend().getIsConnect(); }
+
+void LevelUpWindow::tellNotSaved(const char* text) {
+    _notice = addNotice(*this, createMessageNotice(text, [this] { _notice = nullptr; }));
+}
 
 void LevelUpWindow::runClose() {
     if (Callback close = _closeCallback) close();
@@ -177,7 +182,8 @@ void LevelUpWindow::confirmLevelUp() {
     if (busy() || !_levelUpCard) return;
     playYesSound();
     playSound("hiba_13");
-    if (!growth::levelUp(*Global::getInstance()->getUserParam(), *_levelUpCard)) return;
+    if (!growth::levelUp(*Global::getInstance()->getUserParam(), *_levelUpCard))
+        return tellNotSaved(kLevelUpNotSavedText);
     _saving = true;
     ServiceSave::start(*this, [this] {
         _saving = false;
@@ -300,7 +306,8 @@ void LevelUpWindow::confirmSkilUp() {
     if (busy() || !_levelUpCard) return;
     playYesSound();
     playSound("hiba_13");
-    if (!growth::skilUp(*Global::getInstance()->getUserParam(), *_levelUpCard, _skilUpItemId)) return;
+    if (!growth::skilUp(*Global::getInstance()->getUserParam(), *_levelUpCard, _skilUpItemId))
+        return tellNotSaved(kSkilUpNotSavedText);
     _saving = true;
     ServiceSave::start(*this, [this] {
         _saving = false;

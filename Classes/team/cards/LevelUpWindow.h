@@ -34,6 +34,8 @@ public:
     static constexpr const char* kSkilCapText = "これ以上スキルレベルを\n上げることが出来ません。";
     static constexpr const char* kNoSkilText = "このキャラクターには\n上げられるスキルがありません。";
     static constexpr const char* kTicketsText = "チケットが回復しました。";
+    static constexpr const char* kLevelUpNotSavedText = "保存できなかったため\nレベルアップできませんでした。";
+    static constexpr const char* kSkilUpNotSavedText = "保存できなかったため\nスキルアップできませんでした。";
 
     static LevelUpWindow* create(Callback closeCallback);
     virtual bool getIsRetry() const { return _isRetry; }
@@ -58,12 +60,16 @@ public:
     hz::MenuItem* getConfirmButton() const { return _confirmButton.get(); }
     int getSkilUpItemId() const { return _skilUpItemId; }
     bool isSaving() const { return _saving; }
+    // The notice that a step could not be saved, while it is open.
+    hz::Node* getNotice() const { return _notice.get(); }
     std::string describeClass() const override { return "LevelUpWindow"; }
 
 private:
     void confirmLevelUp();
     void confirmSkilUp();
     void closeConfirmation();
+    // Tells the player that nothing was spent, the step not being saved.
+    void tellNotSaved(const char* text);
     bool busy() const;
     void addMessage(const std::string& text, float width);
     // Two values on one row, right-aligned at x `left` and `right`, with the
@@ -86,5 +92,6 @@ private:
     int _skilUpItemId = 0;
     bool _isRetry = false;
     bool _saving = false;
+    hz::Handle<hz::Node> _notice;
     hz::Layer* _contentLayer = nullptr;
 };

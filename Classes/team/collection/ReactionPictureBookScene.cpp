@@ -67,9 +67,10 @@ bool ReactionPictureBookScene::init(Callback closeCallback) {
     }
     buildPersonRows();
     saveTotal();
-    _table = InfoTable::createWithSize(hz::Vec2(2, m - 217), {320, 340}, {320, 68}, InfoTable::kVertical, true, false);
+    // The rows keep the panel's colour: the list's highlight would lay white
+    // bands with black rules across the window and its frame.
+    _table = InfoTable::createWithSize(hz::Vec2(2, m - 217), {320, 340}, {320, 68}, InfoTable::kVertical, false, false);
     _table->setBounceable(_personRows.size() > 20);
-    _table->setSelectIndex(-1);  // no row is grey before one is tapped
     _table->setCallback_cellMax([this] { return int(std::ceil(float(_personRows.size()) * 0.25f)); });
     _table->setCallback_cellData([this](hz::TableViewCell* cell, int row) { fillRow(cell, row); });
     _table->setCallback_cellTap([this](hz::Vec2 point, hz::TableViewCell* cell, int) { tapRow(point, cell); });

@@ -55,8 +55,8 @@ GatshaActionManager::~GatshaActionManager() { removeTouchListener(_touchListener
 bool GatshaActionManager::init(GatshaInfo* info, GatshaInfo::GatshaBtnInfo button, FinishCallback callback) {
     if (!Layer::init()) return false;
     _finishCallback = std::move(callback);
-    _info = info;
-    _button = button;
+    _gatshaInfo = info;
+    _gatshaBtnInfo = button;
     _touchListener = addTouchListener(*this);
     return true;
 }
@@ -65,9 +65,8 @@ bool GatshaActionManager::init(GatshaInfo* info, GatshaInfo::GatshaBtnInfo butto
 
 gacha::Outcome GatshaActionManager::connect() {
     if (!Global::getInstance()->getUserParam()) return gacha::Outcome::NoMasters;
-    if (gacha::balanceFor(user(), _button) < _button.play_number) return gacha::Outcome::TooFewCoins;
-    const std::vector<gacha::Tier> tiers = gacha::readTiers(_info ? _info->getGatshaProbabilityJson() : "");
-    _resultItems = gacha::draw(tiers, _button, [] { return lrand48(); });
+    if (gacha::balanceFor(user(), _gatshaBtnInfo) < _gatshaBtnInfo.play_number) return gacha::Outcome::TooFewCoins;
+    getGatshaResult();
     _characterMasters = team::masterList<CharacterParameter>(
         JsonParse::character_jsonParser(team::readMaster("json/datas/json_character_datas.json")));
     _itemMasters =
@@ -77,7 +76,7 @@ gacha::Outcome GatshaActionManager::connect() {
     hz::KeyValueStore& store = hz::KeyValueStore::get();
     if (inMainTutorial()) store.setBoolForKey(TutorialManager::kTutorialDrawFlag, true);
     const gacha::Outcome outcome =
-        gacha::grant(user(), _resultItems, _button, _characterMasters, _itemMasters, _granted);
+        gacha::grant(user(), _resultItems, _gatshaBtnInfo, _characterMasters, _itemMasters, _granted);
     if (outcome != gacha::Outcome::Granted) {
         if (inMainTutorial()) store.setBoolForKey(TutorialManager::kTutorialDrawFlag, false);
         _resultItems.clear();
@@ -106,6 +105,18 @@ gacha::Outcome GatshaActionManager::connect() {
     return outcome;
 }
 
+void GatshaActionManager::getGatshaResult() {
+    _resultItems.clear();
+    const std::vector<gacha::Tier> tiers = gacha::readTiers(_gatshaInfo ? _gatshaInfo->getGatshaProbabilityJson() : "");
+    gacha::drawTiers(
+        tiers, _gatshaBtnInfo, [] { return lrand48(); },
+        [this](const hz::HandleVector<GatshaItemInfo>& list) { getGatshaResultItem(list); });
+}
+
+void GatshaActionManager::getGatshaResultItem(const hz::HandleVector<GatshaItemInfo>& list) {
+    if (GatshaItemInfo* item = gacha::drawItem(list, [] { return lrand48(); })) _resultItems.pushBack(item);
+}
+
 // ---- the reveal ----------------------------------------------------------------------------
 
 void GatshaActionManager::start() {
@@ -114,8 +125,8 @@ void GatshaActionManager::start() {
     addPictureSized(*this, kReveal, kBand, hz::Vec2(160, h / 2), {320, h});
     addPicture(*this, kReveal, kBackdrop, hz::Vec2(160, 232));
     hz::Sprite* light = addPicture(*this, kPresentation, kWholeSheet, hz::Vec2(160, h / 2));
-    if (_button.coin_type == 2) light->setColor(kGoldTint);
-    if (_button.drop_cnt != 1) {
+    if (_gatshaBtnInfo.coin_type == 2) light->setColor(kGoldTint);
+    if (_gatshaBtnInfo.drop_cnt != 1) {
         _buttonMenu = addMenu(*this, kSkipOrder);
         addButton(
             *_buttonMenu, kReveal, kSkip,
@@ -128,8 +139,8 @@ void GatshaActionManager::start() {
             hz::Vec2(276, originY() + visibleSize().height - 16));
         _buttonMenu->setVisible(false);
     }
-    const char* file = _button.coin_type == 2 ? "gacha_b" : "gacha_a";
-    const char* animation = _button.drop_cnt == 1 ? "anime_01" : "anime_02";
+    const char* file = _gatshaBtnInfo.coin_type == 2 ? "gacha_b" : "gacha_a";
+    const char* animation = _gatshaBtnInfo.drop_cnt == 1 ? "anime_01" : "anime_02";
     _cutIn = SkilCutIn::create(
         160, h / 2, file, animation, false,
         [this] {
@@ -229,6 +240,7 @@ void GatshaActionManager::endReveal() {
 void GatshaActionManager::showResult() {
     AudioManager::getInstance()->playBGM("HZ_Menu_M1", true);
     _isWaitingTap = false;
+    _showsResult = true;
     if (_resultItems.size() == 1) {
         GatshaItemInfo* result = _resultItems.at(0);
         if (result->getRare() == 0)

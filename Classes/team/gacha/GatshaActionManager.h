@@ -38,14 +38,19 @@ public:
     void onTouchMoved(hz::Touch* touch);
     void onTouchEnded(hz::Touch* touch);
     void onTouchCancelled(hz::Touch*) {}
-    virtual GatshaInfo::GatshaBtnInfo getGatshaBtnInfo() const { return _button; }
-    virtual void setGatshaBtnInfo(GatshaInfo::GatshaBtnInfo button) { _button = button; }
-    virtual GatshaInfo* getGatshaInfo() const { return _info; }
-    virtual void setGatshaInfo(GatshaInfo* info) { _info = info; }
+    virtual GatshaInfo::GatshaBtnInfo getGatshaBtnInfo() const { return _gatshaBtnInfo; }
+    virtual void setGatshaBtnInfo(GatshaInfo::GatshaBtnInfo button) { _gatshaBtnInfo = button; }
+    virtual GatshaInfo* getGatshaInfo() const { return _gatshaInfo; }
+    virtual void setGatshaInfo(GatshaInfo* info) { _gatshaInfo = info; }
     virtual bool init(GatshaInfo* info, GatshaInfo::GatshaBtnInfo button, FinishCallback callback);
 
     // The whole play; the outcome says why nothing was given or taken.
     gacha::Outcome connect();
+    // The draw with the process's lrand48 over the banner's tiers: fills the
+    // results, in draw order.
+    void getGatshaResult();
+    // One item draw from a tier's list: appends at most one entry to the results.
+    void getGatshaResultItem(const hz::HandleVector<GatshaItemInfo>& list);
     void start();
     void rareSort();
     void startAnim();
@@ -56,6 +61,8 @@ public:
     const hz::HandleVector<GatshaItemInfo>& getResults() const { return _resultItems; }
     const gacha::Granted& getGranted() const { return _granted; }
     bool isWaitingTap() const { return _isWaitingTap; }
+    // The grid, the item's card or the card's page is up, with its buttons.
+    bool showsResult() const { return _showsResult; }
     int getRevealIndex() const { return _revealIndex; }
     hz::Menu* getButtonMenu() const { return _buttonMenu.get(); }
     LimitBreakManager* getLimitBreakManager() const { return _limitBreakManager.get(); }
@@ -72,8 +79,8 @@ private:
     hz::Sprite* revealPicture(GatshaItemInfo* result);
 
     FinishCallback _finishCallback;
-    GatshaInfo::GatshaBtnInfo _button;
-    GatshaInfo* _info = nullptr;  // the list holds it
+    GatshaInfo::GatshaBtnInfo _gatshaBtnInfo;
+    GatshaInfo* _gatshaInfo = nullptr;  // the list holds it
     hz::HandleVector<GatshaItemInfo> _resultItems;
     hz::Handle<SkilCutIn> _cutIn;
     hz::Sprite* _revealSprite = nullptr;  // a child of this layer
@@ -86,6 +93,7 @@ private:
     hz::Handle<CharacterSelectScene> _characterScene;
     hz::Handle<hz::Menu> _buttonMenu;
     bool _isWaitingTap = false;
+    bool _showsResult = false;
     bool _finished = false;
     hz::TouchListener* _touchListener = nullptr;
 };

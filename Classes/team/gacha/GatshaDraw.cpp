@@ -16,14 +16,6 @@ namespace gacha {
 namespace {
 constexpr const char* kFolder = "json/datas/";
 
-// The first entry of `items` whose range holds an item roll, or null.
-GatshaItemInfo* drawItem(const hz::HandleVector<GatshaItemInfo>& items, const Random& random) {
-    const int value = roll(random(), kItemMultiplier);
-    for (GatshaItemInfo* item : items)
-        if (item->getRangeMin() <= value && value <= item->getRangeMax()) return item;
-    return nullptr;
-}
-
 // What a grant may change, to put back when its set cannot be saved.
 struct Snapshot {
     int silver, gold, chargedGold, silverUsed, goldUsed;
@@ -74,30 +66,39 @@ std::vector<Tier> readTiers(const std::string& probabilityFile) {
     return tiers;
 }
 
-hz::HandleVector<GatshaItemInfo> draw(const std::vector<Tier>& tiers, const GatshaInfo::GatshaBtnInfo& button,
-                                      const Random& random) {
-    hz::HandleVector<GatshaItemInfo> results;
-    if (tiers.empty()) return results;
+GatshaItemInfo* drawItem(const hz::HandleVector<GatshaItemInfo>& items, const Random& random) {
+    const int value = roll(random(), kItemMultiplier);
+    for (GatshaItemInfo* item : items)
+        if (item->getRangeMin() <= value && value <= item->getRangeMax()) return item;
+    return nullptr;
+}
+
+void drawTiers(const std::vector<Tier>& tiers, const GatshaInfo::GatshaBtnInfo& button, const Random& random,
+               const ItemDraw& itemDraw) {
+    if (tiers.empty()) return;
     int drawn = 0;
     if (button.decision_rare >= 1) {
-        const Tier* guaranteed = nullptr;
-        for (const Tier& tier : tiers)
-            if (tier.info->getRare() == button.decision_rare) {
-                guaranteed = &tier;
-                break;
-            }
-        if (!guaranteed) return results;
-        if (GatshaItemInfo* item = drawItem(guaranteed->items, random)) results.pushBack(item);
+        const auto guaranteed = std::find_if(
+            tiers.begin(), tiers.end(), [&](const Tier& tier) { return tier.info->getRare() == button.decision_rare; });
+        if (guaranteed == tiers.end()) return;
+        itemDraw(guaranteed->items);
         drawn = 1;
     }
     for (; drawn < button.drop_cnt; ++drawn) {
         const int value = roll(random(), kTierMultiplier);
-        for (const Tier& tier : tiers) {
-            if (tier.info->getRangeMin() > value || value > tier.info->getRangeMax()) continue;
-            if (GatshaItemInfo* item = drawItem(tier.items, random)) results.pushBack(item);
-            break;
-        }
+        const auto reached = std::find_if(tiers.begin(), tiers.end(), [&](const Tier& tier) {
+            return tier.info->getRangeMin() <= value && value <= tier.info->getRangeMax();
+        });
+        if (reached != tiers.end()) itemDraw(reached->items);
     }
+}
+
+hz::HandleVector<GatshaItemInfo> draw(const std::vector<Tier>& tiers, const GatshaInfo::GatshaBtnInfo& button,
+                                      const Random& random) {
+    hz::HandleVector<GatshaItemInfo> results;
+    drawTiers(tiers, button, random, [&](const hz::HandleVector<GatshaItemInfo>& items) {
+        if (GatshaItemInfo* item = drawItem(items, random)) results.pushBack(item);
+    });
     return results;
 }
 

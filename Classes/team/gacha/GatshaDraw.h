@@ -38,9 +38,19 @@ struct Tier {
 // ascending id order; empty when the file has no rows or any list has none.
 std::vector<Tier> readTiers(const std::string& probabilityFile);
 
-// The results in draw order: the guaranteed one first, then a tier roll and
-// an item roll per remaining draw; a roll that no range holds gives nothing.
-// Empty when a rarity is guaranteed that no tier carries.
+// One item draw: an item roll, and the first entry of `items` whose range
+// holds it; null when none does.
+GatshaItemInfo* drawItem(const hz::HandleVector<GatshaItemInfo>& items, const Random& random);
+
+// The draws of a play in order: the guaranteed one first, then a tier roll
+// per remaining draw; `itemDraw` makes the item draw from the list of the
+// tier reached. A tier roll that no range holds reaches nothing; a rarity
+// guaranteed that no tier carries stops the play before any draw.
+using ItemDraw = std::function<void(const hz::HandleVector<GatshaItemInfo>& items)>;
+void drawTiers(const std::vector<Tier>& tiers, const GatshaInfo::GatshaBtnInfo& button, const Random& random,
+               const ItemDraw& itemDraw);
+
+// The results in draw order, each item draw made with drawItem.
 hz::HandleVector<GatshaItemInfo> draw(const std::vector<Tier>& tiers, const GatshaInfo::GatshaBtnInfo& button,
                                       const Random& random);
 

@@ -40,10 +40,11 @@ hz::RepeatForever* pulse() {
     return hz::RepeatForever::create(
         hz::Sequence::create({hz::ScaleTo::create(0.5f, 0.4f), hz::ScaleTo::create(0.5f, 0.5f)}));
 }
-GatshaInfo::GatshaBtnInfo buttonOf(const GatshaInfo& info, int index) {
-    return index == 0 ? info.getBtn1Info() : info.getBtn2Info();
-}
 }  // namespace
+
+GatshaInfo::GatshaBtnInfo GatshaScene::drawButton(const GatshaInfo& info, int buttonIndex) {
+    return buttonIndex == btn1 ? info.getBtn1Info() : info.getBtn2Info();
+}
 
 GatshaScene* GatshaScene::create(Callback closeCallback) { return hz::create<GatshaScene>(std::move(closeCallback)); }
 
@@ -125,14 +126,14 @@ void GatshaScene::fillPage(hz::TableViewCell* cell, int index) {
         },
         hz::Vec2(160, 64));
     std::vector<hz::MenuItemSprite*> draws;
-    for (int b = 0; b < 2; ++b) {
+    for (int b : {btn1, btn2}) {
         hz::MenuItemSprite* button = createPurchaseBtn(
             [this, banner, b](hz::Node*) {
                 if (!isIdle()) return;
                 playYesSound();
                 btnAction_gatshaAction(banner, b);
             },
-            buttonOf(*banner, b));
+            drawButton(*banner, b));
         if (button) draws.push_back(button);
     }
     for (std::size_t i = 0; i < draws.size(); ++i) {
@@ -170,7 +171,7 @@ hz::MenuItemSprite* GatshaScene::createPurchaseBtn(hz::MenuItem::Callback callba
 
 void GatshaScene::btnAction_gatshaAction(GatshaInfo* info, int buttonIndex) {
     if (_confirmScene || !info) return;
-    const GatshaInfo::GatshaBtnInfo button = buttonOf(*info, buttonIndex);
+    const GatshaInfo::GatshaBtnInfo button = drawButton(*info, buttonIndex);
     _confirmScene = PurchaseConfirmationScene::create(
         [this](PurchaseConfirmationScene*, PurchaseConfirmationScene::BTN_ACTION_TYPE answer) {
             answered(answer == PurchaseConfirmationScene::BTN_ACTION_YES);
@@ -191,7 +192,7 @@ void GatshaScene::answered(bool yes) {
     hz::Handle<GatshaInfo> banner = std::move(_askedBanner);
     if (hz::Handle<PurchaseConfirmationScene> dialog = std::move(_confirmScene)) dialog->removeFromParent();
     if (!yes || !banner) return;
-    const GatshaInfo::GatshaBtnInfo button = buttonOf(*banner, _askedButton);
+    const GatshaInfo::GatshaBtnInfo button = drawButton(*banner, _askedButton);
     if (gacha::balanceFor(user(), button) < button.play_number) {
         if (inMainTutorial()) return tutorialDrawRefused(kTooFewCoinsText, banner, _askedButton);
         return openNotice(kTooFewCoinsText);

@@ -31,6 +31,11 @@ public:
     static constexpr const char* kNothingDrawnText = "ガチャを引けませんでした。\nコインは使われていません。";
     static constexpr const char* kNoBannerText = "いま引けるガチャは\nありません。";
 
+    // A banner's two draw buttons, by the index that the dialog and a play
+    // carry as their tag.
+    enum DrawButton { btn1 = 0, btn2 = 1 };
+    static GatshaInfo::GatshaBtnInfo drawButton(const GatshaInfo& info, int buttonIndex);
+
     static GatshaScene* create(Callback closeCallback);
     ~GatshaScene() override;
     virtual bool init(Callback closeCallback);

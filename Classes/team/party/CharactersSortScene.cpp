@@ -104,17 +104,49 @@ void CharactersSortScene::pressKey(int key) {
 }
 
 void CharactersSortScene::sortAction() {
-    using Sort = void (CharactersSortScene::*)();
-    static constexpr Sort kSorts[kKeys] = {
-        &CharactersSortScene::sort_level,        &CharactersSortScene::sort_rare,
-        &CharactersSortScene::sort_suitable,     &CharactersSortScene::sort_speed,
-        &CharactersSortScene::sort_sprint_speed, &CharactersSortScene::sort_climber_speed,
-        &CharactersSortScene::sort_sutamina,     &CharactersSortScene::sort_cost,
-        &CharactersSortScene::sort_school,       &CharactersSortScene::sort_spirit,
-        &CharactersSortScene::sort_acceleration, &CharactersSortScene::sort_deceleration,
-        &CharactersSortScene::sort_acquisition,
-    };
-    if (_sortType >= 1 && _sortType <= kKeys) (this->*kSorts[_sortType - 1])();
+    switch (_sortType) {
+        case 1:
+            sort_level();
+            break;
+        case 2:
+            sort_rare();
+            break;
+        case 3:
+            sort_suitable();
+            break;
+        case 4:
+            sort_speed();
+            break;
+        case 5:
+            sort_sprint_speed();
+            break;
+        case 6:
+            sort_climber_speed();
+            break;
+        case 7:
+            sort_sutamina();
+            break;
+        case 8:
+            sort_cost();
+            break;
+        case 9:
+            sort_school();
+            break;
+        case 10:
+            sort_spirit();
+            break;
+        case 11:
+            sort_acceleration();
+            break;
+        case 12:
+            sort_deceleration();
+            break;
+        case 13:
+            sort_acquisition();
+            break;
+        default:
+            break;
+    }
     if (SortCallback callback = _sortCallback)
         callback(_characters, _sortType, fmt::format("{}順", keyLabel(_sortType)));
 }

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <array>
 #include <set>
 
 #include "animation/ActionGroups.h"
@@ -23,6 +24,7 @@
 #include "team/party/CharactersSortScene.h"
 #include "text/Label.h"
 #include "ui/InfoTable.h"
+#include "ui/Notices.h"
 #include "ui/ScreenParts.h"
 #include "ui/ScrollMenu.h"
 #include "ui/ServiceSave.h"
@@ -277,7 +279,7 @@ std::string PartySelectScene::getParamString(CharacterUserParameter* card) {
     if (!card || !card->getChParam()) return {};
     hz::Handle<CharacterParameter> grown = card->getLevelRevChParam(card->getChParam());
     if (!grown) return {};
-    switch (_characterSortType) {
+    switch (_sortType) {
         case 2:
             return fmt::format("★{}", grown->getRare());
         case 3:
@@ -341,7 +343,9 @@ void PartySelectScene::refreshCostLabel() { _costLabel->setString(fmt::format("{
 
 // ---- picks ------------------------------------------------------------------------------------
 
-bool PartySelectScene::held() const { return _sortScene || _characterScene || _closing || backend().getIsConnect(); }
+bool PartySelectScene::held() const {
+    return _sortScene || _characterScene || _notice || _closing || backend().getIsConnect();
+}
 
 void PartySelectScene::reloadList() {
     if (_characterTable) _characterTable->reloadTable(false);
@@ -551,7 +555,7 @@ void PartySelectScene::openSort() {
 
 void PartySelectScene::sorted(const std::vector<CharacterUserParameter*>& cards, int type, const std::string& label) {
     _cardOrder = cards;
-    _characterSortType = type;
+    _sortType = type;
     updatePartyParamString();
     if (_characterTable) _characterTable->reloadTable(true);
     hz::Handle<CharactersSortScene> dialog = std::move(_sortScene);
@@ -566,11 +570,20 @@ void PartySelectScene::close() {
     playCloseSound();
     UserParameter* player = user();
     if (!player || !player->getUserParty()) return finishAction();
-    for (int i = 0; i < party::kSlots; ++i)
-        player->getUserParty()->setMember(i,
-                                          _members[std::size_t(i)] ? _members[std::size_t(i)]->getUserRecordID() : 0);
+    UserParty& lineUp = *player->getUserParty();
+    std::array<int, party::kSlots> saved{};
+    for (int i = 0; i < party::kSlots; ++i) {
+        saved[std::size_t(i)] = lineUp.getMember(i);
+        lineUp.setMember(i, _members[std::size_t(i)] ? _members[std::size_t(i)]->getUserRecordID() : 0);
+    }
     if (MissionManager* missions = player->getMissionManager()) party::recordFormations(_members, *missions);
-    Global::getInstance()->localSave_blocks({SaveBlock::umm, SaveBlock::up});
+    if (!team::saveChange({SaveBlock::umm, SaveBlock::up})) {
+        // Nothing reached the device: the saved party stands, the editor
+        // stays open with the player's changes, and says so.
+        for (int i = 0; i < party::kSlots; ++i) lineUp.setMember(i, saved[std::size_t(i)]);
+        _notice = addNotice(*_contentLayer, createMessageNotice(kNotSavedText, [this] { _notice = nullptr; }));
+        return;
+    }
     _closing = true;
     if (!_isPartyChanged) return finishAction();
     ServiceSave::start(*this, [this] { finishAction(); });

@@ -34,6 +34,7 @@ public:
     static constexpr int kColumns = 5;
     static constexpr float kEntrySide = 63.6f;
     enum ButtonTag { kClose = 0, kSort = 1 };
+    static constexpr const char* kNotSavedText = "保存できなかったため\nパーティを変更できませんでした。";
 
     static PartySelectScene* create(Callback closeCallback);
     ~PartySelectScene() override;
@@ -66,6 +67,8 @@ public:
     CharacterUserParameter* getSelectedCard() const { return _selectedCard; }
     bool isPartyChanged() const { return _isPartyChanged; }
     bool isClosing() const { return _closing; }
+    // The notice that the party could not be saved, while it is open.
+    hz::Node* getNotice() const { return _notice.get(); }
     InfoTable* getCharacterTable() const { return _characterTable; }
     hz::Menu* getButtonMenu() const { return _buttonMenu.get(); }
     hz::MenuItemSprite* getSlot(int slot) const { return _memberItems[std::size_t(slot)].get(); }
@@ -121,7 +124,8 @@ private:
     int _costLimit = 0;
     hz::Label* _costLabel = nullptr;
     hz::Handle<CharacterSelectScene> _characterScene;
-    int _characterSortType = 0;
+    int _sortType = 0;  // the characterSortType of the list: 0 until the first sort
     hz::Layer* _contentLayer = nullptr;
     bool _closing = false;
+    hz::Handle<hz::Node> _notice;
 };
