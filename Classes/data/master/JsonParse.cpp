@@ -74,6 +74,83 @@ bool makeRow(const picojson::value& element, std::span<const Key> keys, std::siz
     return true;
 }
 
+// Reads the rows of a text's top-level array of objects member by member,
+// as makeRow would from the parsed array, without building the array: each
+// member of a key is turned into its row text as it is read; one given twice
+// counts by its last value, as in a parsed object. Rows and refusals are
+// handed on in element order once the whole text has parsed; a text that
+// does not parse gives neither.
+class RowReader final : public hz::JsonArrayVisitor {
+public:
+    RowReader(std::span<const Key> keys) : _keys(keys), _slots(keys.size()) {}
+
+    // False for a text that is no JSON array.
+    bool read(const std::string& text, Rejects& rejects, const std::function<void(std::size_t, JsonRow&&)>& row) {
+        bool isArray = false;
+        // A number too large for a double drops only the row that holds it.
+        if (!hz::parseJsonArray(text, *this, isArray, hz::JsonBigNumbers::Null).ok() || !isArray) return false;
+        for (Element& element : _elements) {
+            if (element.row)
+                row(element.index, std::move(*element.row));
+            else if (element.key)
+                rejects.add(element.index, element.key, element.why);
+            else
+                rejects.addNotObject(element.index);
+        }
+        return true;
+    }
+
+    void objectStart(std::size_t) override {
+        for (Slot& slot : _slots) slot.state = Slot::Missing;
+    }
+    void member(std::size_t, const std::string& name, const picojson::value& value) override {
+        auto key = std::lower_bound(_keys.begin(), _keys.end(), std::string_view(name),
+                                    [](const Key& k, std::string_view n) { return std::string_view(k.name) < n; });
+        if (key == _keys.end() || std::string_view(key->name) != name) return;
+        Slot& slot = _slots[std::size_t(key - _keys.begin())];
+        std::optional<std::string> text = JsonParse::fieldText(value, key->kind);
+        slot.state = text ? Slot::Read : Slot::Wrong;
+        if (text) slot.text = std::move(*text);
+    }
+    void objectEnd(std::size_t index) override {
+        Element& element = _elements.emplace_back(Element{index, std::nullopt, nullptr, nullptr});
+        JsonRow row;
+        for (std::size_t k = 0; k < _keys.size(); ++k) {
+            const Key& key = _keys[k];
+            Slot& slot = _slots[k];
+            if (slot.state == Slot::Missing && key.optional) continue;
+            if (slot.state != Slot::Read) {
+                element.key = key.name;
+                element.why = slot.state == Slot::Missing ? "is missing" : "has the wrong type or does not fit";
+                return;
+            }
+            row.emplace_hint(row.end(), key.name, std::move(slot.text));
+        }
+        element.row = std::move(row);
+    }
+    void element(std::size_t index, const picojson::value&) override {
+        _elements.push_back(Element{index, std::nullopt, nullptr, nullptr});
+    }
+
+private:
+    struct Slot {
+        enum { Missing, Read, Wrong } state = Missing;
+        std::string text;
+    };
+    // One element's outcome: its row, or the key that refused it (none when
+    // it is no object).
+    struct Element {
+        std::size_t index;
+        std::optional<JsonRow> row;
+        const char* key = nullptr;
+        const char* why = nullptr;
+    };
+
+    std::span<const Key> _keys;
+    std::vector<Slot> _slots;
+    std::vector<Element> _elements;
+};
+
 void logUnparsed(const std::string& text, std::string_view what) {
     if (!text.empty()) hz::log("json", "{}: the text is not a JSON array of objects", what);
 }
@@ -396,10 +473,7 @@ RowTable JsonParse::readRows(const std::string& text, std::span<const Key> keys,
     RowTable table;
     Outcome local;
     Rejects rejects(what);
-    std::size_t index = 0;
-    local.parsed = jsonParser(text, [&](const picojson::value& element) {
-        JsonRow row;
-        if (!makeRow(element, keys, index++, row, rejects)) return;
+    local.parsed = RowReader(keys).read(text, rejects, [&](std::size_t, JsonRow&& row) {
         int id = textInteger(row.at("id"));
         if (duplicates == Duplicates::First)
             table.emplace(id, std::move(row));
@@ -417,12 +491,9 @@ RowTable JsonParse::readRowsByPosition(const std::string& text, std::span<const 
     RowTable table;
     Outcome local;
     Rejects rejects(what);
-    std::size_t index = 0;
     int position = 0;
-    local.parsed = jsonParser(text, [&](const picojson::value& element) {
-        JsonRow row;
-        if (makeRow(element, keys, index++, row, rejects)) table.emplace(position++, std::move(row));
-    });
+    local.parsed = RowReader(keys).read(text, rejects,
+                                        [&](std::size_t, JsonRow&& row) { table.emplace(position++, std::move(row)); });
     if (!local.parsed) logUnparsed(text, what);
     local.rejected = rejects.count();
     if (outcome) *outcome = local;
