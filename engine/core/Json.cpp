@@ -115,6 +115,13 @@ public:
     }
     template <typename Iter>
     bool parse_object_item(picojson::input<Iter>& in, const std::string& key) {
+        // Strings, the most of what rows hold, are read without a value around them.
+        if (in.expect('"')) {
+            _text.clear();
+            if (!picojson::_parse_string(_text, in)) return false;
+            _visitor.member(_index, key, _text);
+            return true;
+        }
         BoundedContext child(&_value, _state);
         if (!picojson::_parse(child, in)) return false;
         _visitor.member(_index, key, _value);
@@ -131,6 +138,7 @@ private:
     std::size_t _index;
     ParseState& _state;
     picojson::value _value;
+    std::string _text;
 };
 
 // The top level: of an array, objects go member by member and anything

@@ -45,8 +45,11 @@ class JsonArrayVisitor {
 public:
     virtual ~JsonArrayVisitor() = default;
     virtual void objectStart(std::size_t index) = 0;
-    // A member of the object at `index`; a key given twice comes twice.
-    virtual void member(std::size_t index, const std::string& key, const picojson::value& value) = 0;
+    // A member of the object at `index`; a key given twice comes twice. The
+    // value is the visitor's to move from.
+    virtual void member(std::size_t index, const std::string& key, picojson::value& value) = 0;
+    // The same for a member whose value is a string, given as its text.
+    virtual void member(std::size_t index, const std::string& key, std::string& text) = 0;
     virtual void objectEnd(std::size_t index) = 0;
     // An element that is no object.
     virtual void element(std::size_t index, const picojson::value& value) = 0;

@@ -82,7 +82,9 @@ bool makeRow(const picojson::value& element, std::span<const Key> keys, std::siz
 // does not parse gives neither.
 class RowReader final : public hz::JsonArrayVisitor {
 public:
-    RowReader(std::span<const Key> keys) : _keys(keys), _slots(keys.size()) {}
+    RowReader(std::span<const Key> keys) : _keys(keys), _slots(keys.size()) {
+        for (const Key& key : keys) _names.emplace_back(key.name);
+    }
 
     // False for a text that is no JSON array.
     bool read(const std::string& text, Rejects& rejects, const std::function<void(std::size_t, JsonRow&&)>& row) {
@@ -102,15 +104,23 @@ public:
 
     void objectStart(std::size_t) override {
         for (Slot& slot : _slots) slot.state = Slot::Missing;
+        _member = 0;
     }
-    void member(std::size_t, const std::string& name, const picojson::value& value) override {
-        auto key = std::lower_bound(_keys.begin(), _keys.end(), std::string_view(name),
-                                    [](const Key& k, std::string_view n) { return std::string_view(k.name) < n; });
-        if (key == _keys.end() || std::string_view(key->name) != name) return;
-        Slot& slot = _slots[std::size_t(key - _keys.begin())];
-        std::optional<std::string> text = JsonParse::fieldText(value, key->kind);
+    void member(std::size_t, const std::string& name, picojson::value& value) override {
+        const std::size_t k = keyOf(name, _member++);
+        if (k == kNoKey) return;
+        Slot& slot = _slots[k];
+        std::optional<std::string> text = JsonParse::fieldText(value, _keys[k].kind);
         slot.state = text ? Slot::Read : Slot::Wrong;
         if (text) slot.text = std::move(*text);
+    }
+    void member(std::size_t, const std::string& name, std::string& text) override {
+        const std::size_t k = keyOf(name, _member++);
+        if (k == kNoKey) return;
+        Slot& slot = _slots[k];
+        // Only a text takes a string, as fieldText has it.
+        slot.state = _keys[k].kind == Kind::Text ? Slot::Read : Slot::Wrong;
+        if (slot.state == Slot::Read) slot.text.swap(text);
     }
     void objectEnd(std::size_t index) override {
         Element& element = _elements.emplace_back(Element{index, std::nullopt, nullptr, nullptr});
@@ -133,10 +143,23 @@ public:
     }
 
 private:
+    static constexpr std::size_t kNoKey = ~std::size_t(0);
     struct Slot {
         enum { Missing, Read, Wrong } state = Missing;
         std::string text;
     };
+
+    // The key of a member name, or kNoKey. The elements of one text mostly
+    // give their members in one order: the key found at each place in the
+    // first is tried first in the others.
+    std::size_t keyOf(std::string_view name, std::size_t place) {
+        if (place < _keyAt.size() && _keyAt[place] != kNoKey && _names[_keyAt[place]] == name) return _keyAt[place];
+        auto found = std::lower_bound(_names.begin(), _names.end(), name);
+        const std::size_t k = found != _names.end() && *found == name ? std::size_t(found - _names.begin()) : kNoKey;
+        if (place >= _keyAt.size()) _keyAt.resize(place + 1, kNoKey);
+        if (k != kNoKey) _keyAt[place] = k;
+        return k;
+    }
     // One element's outcome: its row, or the key that refused it (none when
     // it is no object).
     struct Element {
@@ -147,7 +170,10 @@ private:
     };
 
     std::span<const Key> _keys;
+    std::vector<std::string_view> _names;  // the keys' names, in their order
     std::vector<Slot> _slots;
+    std::vector<std::size_t> _keyAt;  // by a member's place in its object
+    std::size_t _member = 0;
     std::vector<Element> _elements;
 };
 
