@@ -33,7 +33,30 @@ extern char** environ;
 
 namespace {
 
-int gameFirstFrame() {
+// Milliseconds since the process started.
+double sinceStart() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    static const double start = [] {
+        // The process's start, in clock ticks after boot (the 22nd field of its stat).
+        std::FILE* stat = std::fopen("/proc/self/stat", "r");
+        unsigned long long ticks = 0;
+        if (stat) {
+            char line[1024] = {};
+            if (std::fgets(line, sizeof line, stat)) {
+                const char* p = std::strrchr(line, ')');
+                for (int field = 2; p && field < 22; ++field) p = std::strchr(p + 1, ' ');
+                if (p) ticks = std::strtoull(p + 1, nullptr, 10);
+            }
+            std::fclose(stat);
+        }
+        return double(ticks) * 1e3 / double(sysconf(_SC_CLK_TCK));
+    }();
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) * 1e-6 - start;
+}
+
+int gameFirstFrame(bool phases) {
+    const double atMain = sinceStart();
     std::filesystem::path data =
         std::filesystem::temp_directory_path() / ("hz-first-frame-" + std::to_string(getpid()));
     hz::HostOptions options;
@@ -42,11 +65,21 @@ int gameFirstFrame() {
     hz::Host host(options);
     AppDelegate app;
     if (!host.launch(app)) return 1;
+    const double launched = sinceStart();
     host.stepFrame();
+    const double stepped = sinceStart();
     host.render();
+    const double drawn = sinceStart();
     hz::Director::get().getOpenGLView()->present();
     glFinish();
+    const double shown = sinceStart();
     std::filesystem::remove_all(data);
+    if (phases)
+        std::printf(
+            "game's phases, ms from the process's start (clock ticks of 10 ms): main %.1f, launched %.1f, "
+            "stepped %.1f, drawn %.1f, presented %.1f\n",
+            atMain, launched, stepped, drawn, shown);
+    std::fflush(stdout);
     std::_Exit(0);  // what happens after the first frame is not measured
 }
 
@@ -82,9 +115,9 @@ constexpr int kRounds = 12;
 
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    if (argc == 2 && std::strcmp(argv[1], "--game") == 0) {
+    if (argc == 2 && (std::strcmp(argv[1], "--game") == 0 || std::strcmp(argv[1], "--game-phases") == 0)) {
         freopen("/dev/null", "w", stderr);  // keep the game's log out of the figures
-        return gameFirstFrame();
+        return gameFirstFrame(std::strcmp(argv[1], "--game-phases") == 0);
     }
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
     const std::string game = self.string(), bare = (self.parent_path() / "bare_window").string();

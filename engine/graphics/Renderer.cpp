@@ -164,10 +164,11 @@ void Renderer::setLayout() {
 void Renderer::nextStream() {
     _stream = (_stream + 1) % std::size(_streams);
     _streamUsed = 0;
+    // Written again two frames after its last draws (or later in a frame of
+    // more than one buffer's quads), when the GPU has long read them. No new
+    // store: a software driver would fault in fresh pages for it every frame.
     const Stream& stream = _streams[_stream];
     glBindBuffer(GL_ARRAY_BUFFER, stream.buffer);
-    // A fresh store: the driver need not wait for draws still reading the old one.
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(kStreamBytes), nullptr, GL_STREAM_DRAW);
     if (_bindLayout)
         _bindLayout(stream.layout);
     else
