@@ -38,4 +38,27 @@ JsonRead parseJson(std::string_view text, picojson::value& out, JsonBigNumbers n
 JsonRead parseWholeJson(std::string_view text, picojson::value& out, JsonBigNumbers numbers = JsonBigNumbers::Refuse,
                         std::size_t maxDepth = kJsonMaxDepth);
 
+// What parseJsonArray hands on: the top-level array's elements, one by one
+// as the text is read, and of an element that is an object each member
+// alone, so that no value of the whole array is ever built.
+class JsonArrayVisitor {
+public:
+    virtual ~JsonArrayVisitor() = default;
+    virtual void objectStart(std::size_t index) = 0;
+    // A member of the object at `index`; a key given twice comes twice. The
+    // value is the visitor's to move from.
+    virtual void member(std::size_t index, const std::string& key, picojson::value& value) = 0;
+    // The same for a member whose value is a string, given as its text.
+    virtual void member(std::size_t index, const std::string& key, std::string& text) = 0;
+    virtual void objectEnd(std::size_t index) = 0;
+    // An element that is no object.
+    virtual void element(std::size_t index, const picojson::value& value) = 0;
+};
+
+// Reads one JSON value from the start of `text` as parseJson does, with the
+// same errors; when it is an array, its elements go to `visitor` as they are
+// read and `isArray` is set. Elements seen before an error are not taken back.
+JsonRead parseJsonArray(std::string_view text, JsonArrayVisitor& visitor, bool& isArray,
+                        JsonBigNumbers numbers = JsonBigNumbers::Refuse, std::size_t maxDepth = kJsonMaxDepth);
+
 }  // namespace hz

@@ -99,7 +99,6 @@ GLView::~GLView() {
     if (_context) {
         if (_framebuffer) glDeleteFramebuffers(1, &_framebuffer);
         if (_colorTexture) glDeleteTextures(1, &_colorTexture);
-        if (_depthStencil) glDeleteRenderbuffers(1, &_depthStencil);
         if (_blitProgram) glDeleteProgram(_blitProgram);
         if (_blitBuffer) glDeleteBuffers(1, &_blitBuffer);
         SDL_GL_DeleteContext(_context);
@@ -115,13 +114,10 @@ bool GLView::createFramebuffer() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glGenRenderbuffers(1, &_depthStencil);
-    glBindRenderbuffer(GL_RENDERBUFFER, _depthStencil);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, _frameWidth, _frameHeight);
+    // Colour alone: the 2D drawing never tests depth, not even a tilted layer's.
     glGenFramebuffers(1, &_framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _colorTexture, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _depthStencil);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         log("view", "the frame's framebuffer is incomplete");
         return false;

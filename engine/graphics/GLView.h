@@ -68,7 +68,7 @@ private:
     SDL_Window* _window = nullptr;
     void* _context = nullptr;
     int _frameWidth = 0, _frameHeight = 0;
-    unsigned _framebuffer = 0, _colorTexture = 0, _depthStencil = 0;
+    unsigned _framebuffer = 0, _colorTexture = 0;
     unsigned _blitProgram = 0, _blitBuffer = 0;
     Size _designSize;
     ResolutionPolicy _policy = ResolutionPolicy::ShowAll;

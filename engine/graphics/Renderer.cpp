@@ -1,12 +1,15 @@
 #include "graphics/Renderer.h"
 
 #include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
+#include <SDL.h>
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 #include "core/Log.h"
@@ -20,6 +23,11 @@ constexpr std::size_t kMaxQuadsPerBatch = 16384;  // 16-bit indices
 // software rasterizer draws on threads of its own, but only what has been
 // flushed: flushing as the frame is built lets it draw while we build.
 constexpr std::size_t kQuadsPerHandOff = 2048;
+// Vertices stream into a ring of buffers, each holding what one index range
+// reaches. A batch is written behind the last one and drawn by an offset
+// into the indices, so the vertex layout set on a buffer stays as it is.
+constexpr std::size_t kStreamVertices = kMaxQuadsPerBatch * 4;
+constexpr std::size_t kStreamBytes = kStreamVertices * sizeof(Vertex);
 
 const char* kVertexShader = R"(
 uniform mat4 u_projection;
@@ -63,11 +71,14 @@ unsigned compile(unsigned kind, const char* source) {
 
 }  // namespace
 
-Renderer::Renderer() { _vertices.reserve(kMaxQuadsPerBatch * 4); }
+Renderer::Renderer() = default;
 
 Renderer::~Renderer() {
     if (_program) glDeleteProgram(_program);
-    if (_vertexBuffer) glDeleteBuffers(1, &_vertexBuffer);
+    for (const Stream& stream : _streams) {
+        if (stream.buffer) glDeleteBuffers(1, &stream.buffer);
+        if (stream.layout) _deleteLayouts(1, &stream.layout);
+    }
     if (_indexBuffer) glDeleteBuffers(1, &_indexBuffer);
     if (_whiteTexture) glDeleteTextures(1, &_whiteTexture);
 }
@@ -97,7 +108,6 @@ bool Renderer::ensureProgram() {
     _projectionLocation = glGetUniformLocation(_program, "u_projection");
     _samplerLocation = glGetUniformLocation(_program, "u_texture");
 
-    glGenBuffers(1, &_vertexBuffer);
     glGenBuffers(1, &_indexBuffer);
     _indices.resize(kMaxQuadsPerBatch * 6);
     for (std::size_t q = 0; q < kMaxQuadsPerBatch; ++q) {
@@ -116,7 +126,53 @@ bool Renderer::ensureProgram() {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    // Each buffer of the ring keeps its own layout where the driver can hold
+    // one (vertex array objects); without them it is set when the buffer changes.
+    if (SDL_GL_ExtensionSupported("GL_OES_vertex_array_object")) {
+        _genLayouts = reinterpret_cast<void (*)(int, unsigned*)>(SDL_GL_GetProcAddress("glGenVertexArraysOES"));
+        _bindLayout = reinterpret_cast<void (*)(unsigned)>(SDL_GL_GetProcAddress("glBindVertexArrayOES"));
+        _deleteLayouts =
+            reinterpret_cast<void (*)(int, const unsigned*)>(SDL_GL_GetProcAddress("glDeleteVertexArraysOES"));
+        if (!_genLayouts || !_bindLayout || !_deleteLayouts) _genLayouts = nullptr, _bindLayout = nullptr;
+    }
+    for (Stream& stream : _streams) {
+        glGenBuffers(1, &stream.buffer);
+        glBindBuffer(GL_ARRAY_BUFFER, stream.buffer);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(kStreamBytes), nullptr, GL_STREAM_DRAW);
+        if (_genLayouts) {
+            _genLayouts(1, &stream.layout);
+            _bindLayout(stream.layout);
+            setLayout();
+            _bindLayout(0);
+        }
+    }
     return true;
+}
+
+void Renderer::setLayout() {
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, x)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, r)));
+}
+
+void Renderer::nextStream() {
+    _stream = (_stream + 1) % std::size(_streams);
+    _streamUsed = 0;
+    // Written again two frames after its last draws (or later in a frame of
+    // more than one buffer's quads), when the GPU has long read them. No new
+    // store: a software driver would fault in fresh pages for it every frame.
+    const Stream& stream = _streams[_stream];
+    glBindBuffer(GL_ARRAY_BUFFER, stream.buffer);
+    if (_bindLayout)
+        _bindLayout(stream.layout);
+    else
+        setLayout();
 }
 
 void Renderer::beginFrame(const glm::mat4& projection, int x, int y, int width, int height, Color4B clear) {
@@ -128,6 +184,7 @@ void Renderer::beginFrame(const glm::mat4& projection, int x, int y, int width, 
     _scissors.clear();
     _batches.clear();
     _frameVertices.clear();
+    _batchBegin = 0;
     _drawing = false;
     if (!ensureProgram()) return;
     // Held back only while it may turn out to be the last frame again.
@@ -149,11 +206,9 @@ void Renderer::startDrawing() {
     glUniformMatrix4fv(_projectionLocation, 1, GL_FALSE, glm::value_ptr(_setup.projection));
     glUniform1i(_samplerLocation, 0);
     glActiveTexture(GL_TEXTURE0);
-    glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
-    glEnableVertexAttribArray(0);
-    glEnableVertexAttribArray(1);
-    glEnableVertexAttribArray(2);
+    _glTexture = ~0u;  // bound by others since the last frame
+    _glBlendSet = false;
+    nextStream();
     for (const Batch& batch : _batches) submit(batch);
 }
 
@@ -169,6 +224,7 @@ bool Renderer::endFrame() {
         return false;
     }
     if (_glScissor) glDisable(GL_SCISSOR_TEST);
+    if (_bindLayout) _bindLayout(0);  // the view's own drawing uses the default layout
     std::swap(_batches, _previousBatches);
     std::swap(_frameVertices, _previousVertices);
     _previousSetup = _setup;
@@ -199,19 +255,28 @@ void Renderer::submit(const Batch& batch) {
         glScissor(batch.scissor.x, batch.scissor.y, batch.scissor.width, batch.scissor.height);
         _glScissorRect = batch.scissor;
     }
-    glBindTexture(GL_TEXTURE_2D, batch.textureId ? batch.textureId : _whiteTexture);
-    if (batch.blend == BlendMode::Additive)
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    else
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    const unsigned texture = batch.textureId ? batch.textureId : _whiteTexture;
+    // An upload or a glyph binds its own texture: the generation tells.
+    if (texture != _glTexture || Texture::generation() != _glTextureGeneration) {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        _glTexture = texture;
+        _glTextureGeneration = Texture::generation();
+    }
+    if (!_glBlendSet || batch.blend != _glBlend) {
+        if (batch.blend == BlendMode::Additive)
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        else
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        _glBlend = batch.blend;
+        _glBlendSet = true;
+    }
     const std::size_t count = batch.vertexEnd - batch.vertexBegin;
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(count * sizeof(Vertex)), &_frameVertices[batch.vertexBegin],
-                 GL_STREAM_DRAW);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, x)));
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
-                          reinterpret_cast<void*>(offsetof(Vertex, r)));
-    glDrawElements(GL_TRIANGLES, GLsizei(count / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
+    if (_streamUsed + count > kStreamVertices) nextStream();
+    glBufferSubData(GL_ARRAY_BUFFER, GLintptr(_streamUsed * sizeof(Vertex)), GLsizeiptr(count * sizeof(Vertex)),
+                    &_frameVertices[batch.vertexBegin]);
+    glDrawElements(GL_TRIANGLES, GLsizei(count / 4 * 6), GL_UNSIGNED_SHORT,
+                   reinterpret_cast<void*>(_streamUsed / 4 * 6 * sizeof(std::uint16_t)));
+    _streamUsed += count;
     _quadsSinceHandOff += count / 4;
     if (_quadsSinceHandOff >= kQuadsPerHandOff) {
         glFlush();
@@ -222,12 +287,19 @@ void Renderer::submit(const Batch& batch) {
 void Renderer::drawQuads(Texture* texture, BlendMode blend, const Quad* quads, std::size_t count) {
     unsigned id = texture ? texture->getName() : 0;
     if (texture && id == 0) return;  // a picture that could not be decoded draws nothing
-    if (!_vertices.empty() && (id != _batchTextureId || blend != _batchBlend)) flush();
+    if (_frameVertices.size() != _batchBegin && (id != _batchTextureId || blend != _batchBlend)) flush();
     _batchTextureId = id;
     _batchBlend = blend;
-    for (std::size_t q = 0; q < count; ++q) {
-        if (_vertices.size() >= kMaxQuadsPerBatch * 4) flush();
-        _vertices.insert(_vertices.end(), quads[q].corners, quads[q].corners + 4);
+    while (count > 0) {
+        const std::size_t room = kMaxQuadsPerBatch - (_frameVertices.size() - _batchBegin) / 4;
+        if (room == 0) {
+            flush();
+            continue;
+        }
+        const std::size_t taken = std::min(room, count);
+        _frameVertices.insert(_frameVertices.end(), quads[0].corners, quads[taken - 1].corners + 4);
+        quads += taken;
+        count -= taken;
     }
 }
 
@@ -238,17 +310,17 @@ void Renderer::drawRect(const glm::mat4& transform, Rect rect, Color4B color) {
 }
 
 void Renderer::flush() {
-    if (_vertices.empty() || !_program) {
-        _vertices.clear();
+    if (_frameVertices.size() == _batchBegin) return;
+    if (!_program) {
+        _frameVertices.resize(_batchBegin);
         return;
     }
-    Batch batch{_batchTextureId,       _batchBlend,
-                !_scissors.empty(),    _scissors.empty() ? PixelRect{0, 0, 0, 0} : _scissors.back(),
-                _frameVertices.size(), _frameVertices.size() + _vertices.size()};
-    _frameVertices.insert(_frameVertices.end(), _vertices.begin(), _vertices.end());
+    Batch batch{_batchTextureId,    _batchBlend,
+                !_scissors.empty(), _scissors.empty() ? PixelRect{0, 0, 0, 0} : _scissors.back(),
+                _batchBegin,        _frameVertices.size()};
+    _batchBegin = _frameVertices.size();
     _batches.push_back(batch);
     ++_calls;
-    _vertices.clear();
     if (_drawing)
         submit(batch);
     else if (!sameAsPrevious(batch))

@@ -99,7 +99,17 @@ private:
         bool operator==(const FrameSetup&) const = default;
     };
 
+    // One buffer of the vertex ring, with the layout that reads it.
+    struct Stream {
+        unsigned buffer = 0;
+        unsigned layout = 0;  // a vertex array object, when the driver has them
+    };
+
     bool ensureProgram();
+    // Points the attributes at the bound vertex buffer and the indices.
+    void setLayout();
+    // Moves to the next buffer of the ring, emptied.
+    void nextStream();
     bool sameAsPrevious(const Batch& batch) const;
     // Clears and sets up the framebuffer, then sends the batches held back.
     void startDrawing();
@@ -108,14 +118,22 @@ private:
     unsigned _program = 0;
     int _projectionLocation = -1;
     int _samplerLocation = -1;
-    unsigned _vertexBuffer = 0;
     unsigned _indexBuffer = 0;
-    std::size_t _indexCapacity = 0;
-    Texture* _batchTexture = nullptr;
+    Stream _streams[3];
+    std::size_t _stream = 0;      // the ring's buffer being written
+    std::size_t _streamUsed = 0;  // its vertices written this frame
+    void (*_genLayouts)(int, unsigned*) = nullptr;
+    void (*_bindLayout)(unsigned) = nullptr;
+    void (*_deleteLayouts)(int, const unsigned*) = nullptr;
     unsigned _batchTextureId = 0;
     BlendMode _batchBlend = BlendMode::Normal;
-    std::vector<Vertex> _vertices;  // the batch being built
+    std::size_t _batchBegin = 0;  // the batch being built: _frameVertices from here on
     std::vector<std::uint16_t> _indices;
+    // What the GL holds, to leave out calls that would change nothing.
+    unsigned _glTexture = ~0u;
+    std::uint64_t _glTextureGeneration = 0;
+    BlendMode _glBlend = BlendMode::Normal;
+    bool _glBlendSet = false;
     unsigned _whiteTexture = 0;
     int _calls = 0;
     int _lastFrameCalls = 0;

@@ -2,6 +2,7 @@
 // blocks of colour, tint and blending, texture rectangles and mirroring,
 // drawing order, batching into draw calls, culling, and what a sprite
 // without its picture draws.
+#include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -30,6 +31,20 @@ Texture* makeTexture(int width, int height, const std::function<Color4B(int, int
         }
     }
     return Texture::createWithPixels(rgba.data(), width, height);
+}
+
+// The bytes of a PNG file of one colour, as an archive holds them.
+std::vector<std::uint8_t> solidPNG(Color4B color) {
+    std::vector<std::uint8_t> rgba;
+    for (int i = 0; i < 16; ++i) rgba.insert(rgba.end(), {color.r, color.g, color.b, color.a});
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), 4, 4, 32, 16, SDL_PIXELFORMAT_RGBA32);
+    std::vector<std::uint8_t> file(4096);
+    SDL_RWops* out = SDL_RWFromMem(file.data(), int(file.size()));
+    const bool saved = surface && out && IMG_SavePNG_RW(surface, out, 0) == 0;
+    file.resize(saved ? std::size_t(SDL_RWtell(out)) : 0);
+    if (out) SDL_RWclose(out);
+    SDL_FreeSurface(surface);
+    return file;
 }
 
 Texture* solid(Color4B color) {
@@ -221,6 +236,51 @@ TEST_F(SpriteTest, ConsecutiveSpritesOfOneTextureAndBlendShareADrawCall) {
         }
         render();
         EXPECT_EQ(drawCalls(), c.calls);
+    }
+}
+
+TEST_F(SpriteTest, EachBatchDrawsWithItsOwnTextureWhateverIsUploadedOrHowManyQuadsAFrameHolds) {
+    const Color4B red(255, 0, 0, 255), green(0, 255, 0, 255), blue(0, 0, 255, 255);
+    // A picture uploaded at its first draw binds itself while the batch
+    // before it, of another texture, is still to be sent.
+    {
+        Scene* scene = runScene();
+        Handle<Texture> redTexture = solid(red);
+        Sprite* first = Sprite::createWithTexture(redTexture);
+        Sprite* again = Sprite::createWithTexture(redTexture);
+        again->setBlendMode(BlendMode::Additive);  // its own batch, of the same texture
+        Texture* fresh = Texture::createFromPNGBytes(solidPNG(green), "green.png");
+        ASSERT_NE(fresh, nullptr);
+        Sprite* uploaded = Sprite::createWithTexture(fresh);
+        const Vec2 places[] = {{60, 100}, {160, 100}, {260, 100}};
+        Sprite* sprites[] = {first, again, uploaded};
+        for (int i = 0; i < 3; ++i) {
+            sprites[i]->setScale(10);
+            sprites[i]->setPosition(places[i]);
+            scene->addChild(sprites[i]);
+        }
+        render();
+        EXPECT_TRUE(near(at(60, 100), red));
+        EXPECT_TRUE(near(at(160, 100), red)) << "the batch sent after the upload";
+        EXPECT_TRUE(near(at(260, 100), green));
+    }
+    // More quads than one vertex buffer of the ring takes, in many batches.
+    {
+        Scene* scene = runScene();
+        Handle<Texture> textures[2] = {solid(red), solid(blue)};
+        constexpr int kSprites = 40000;
+        for (int i = 0; i < kSprites; ++i) {
+            Sprite* sprite = Sprite::createWithTexture(textures[i / 7 % 2]);
+            sprite->setPosition(float(2 + i % 79 * 4), float(2 + i / 79 % 141 * 4));
+            scene->addChild(sprite);
+        }
+        render();
+        EXPECT_EQ(drawCalls(), (kSprites + 6) / 7);
+        // The last sprite at each place is the one that shows.
+        for (int i : {kSprites - 1, kSprites - 80, kSprites - 79 * 141 + 3}) {
+            SCOPED_TRACE(i);
+            EXPECT_TRUE(near(at(float(2 + i % 79 * 4), float(2 + i / 79 % 141 * 4)), i / 7 % 2 ? blue : red));
+        }
     }
 }
 

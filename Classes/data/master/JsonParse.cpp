@@ -74,6 +74,109 @@ bool makeRow(const picojson::value& element, std::span<const Key> keys, std::siz
     return true;
 }
 
+// Reads the rows of a text's top-level array of objects member by member,
+// as makeRow would from the parsed array, without building the array: each
+// member of a key is turned into its row text as it is read; one given twice
+// counts by its last value, as in a parsed object. Rows and refusals are
+// handed on in element order once the whole text has parsed; a text that
+// does not parse gives neither.
+class RowReader final : public hz::JsonArrayVisitor {
+public:
+    RowReader(std::span<const Key> keys) : _keys(keys), _slots(keys.size()) {
+        for (const Key& key : keys) _names.emplace_back(key.name);
+    }
+
+    // False for a text that is no JSON array.
+    bool read(const std::string& text, Rejects& rejects, const std::function<void(std::size_t, JsonRow&&)>& row) {
+        bool isArray = false;
+        // A number too large for a double drops only the row that holds it.
+        if (!hz::parseJsonArray(text, *this, isArray, hz::JsonBigNumbers::Null).ok() || !isArray) return false;
+        for (Element& element : _elements) {
+            if (element.row)
+                row(element.index, std::move(*element.row));
+            else if (element.key)
+                rejects.add(element.index, element.key, element.why);
+            else
+                rejects.addNotObject(element.index);
+        }
+        return true;
+    }
+
+    void objectStart(std::size_t) override {
+        for (Slot& slot : _slots) slot.state = Slot::Missing;
+        _member = 0;
+    }
+    void member(std::size_t, const std::string& name, picojson::value& value) override {
+        const std::size_t k = keyOf(name, _member++);
+        if (k == kNoKey) return;
+        Slot& slot = _slots[k];
+        std::optional<std::string> text = JsonParse::fieldText(value, _keys[k].kind);
+        slot.state = text ? Slot::Read : Slot::Wrong;
+        if (text) slot.text = std::move(*text);
+    }
+    void member(std::size_t, const std::string& name, std::string& text) override {
+        const std::size_t k = keyOf(name, _member++);
+        if (k == kNoKey) return;
+        Slot& slot = _slots[k];
+        // Only a text takes a string, as fieldText has it.
+        slot.state = _keys[k].kind == Kind::Text ? Slot::Read : Slot::Wrong;
+        if (slot.state == Slot::Read) slot.text.swap(text);
+    }
+    void objectEnd(std::size_t index) override {
+        Element& element = _elements.emplace_back(Element{index, std::nullopt, nullptr, nullptr});
+        JsonRow row;
+        for (std::size_t k = 0; k < _keys.size(); ++k) {
+            const Key& key = _keys[k];
+            Slot& slot = _slots[k];
+            if (slot.state == Slot::Missing && key.optional) continue;
+            if (slot.state != Slot::Read) {
+                element.key = key.name;
+                element.why = slot.state == Slot::Missing ? "is missing" : "has the wrong type or does not fit";
+                return;
+            }
+            row.emplace_hint(row.end(), key.name, std::move(slot.text));
+        }
+        element.row = std::move(row);
+    }
+    void element(std::size_t index, const picojson::value&) override {
+        _elements.push_back(Element{index, std::nullopt, nullptr, nullptr});
+    }
+
+private:
+    static constexpr std::size_t kNoKey = ~std::size_t(0);
+    struct Slot {
+        enum { Missing, Read, Wrong } state = Missing;
+        std::string text;
+    };
+
+    // The key of a member name, or kNoKey. The elements of one text mostly
+    // give their members in one order: the key found at each place in the
+    // first is tried first in the others.
+    std::size_t keyOf(std::string_view name, std::size_t place) {
+        if (place < _keyAt.size() && _keyAt[place] != kNoKey && _names[_keyAt[place]] == name) return _keyAt[place];
+        auto found = std::lower_bound(_names.begin(), _names.end(), name);
+        const std::size_t k = found != _names.end() && *found == name ? std::size_t(found - _names.begin()) : kNoKey;
+        if (place >= _keyAt.size()) _keyAt.resize(place + 1, kNoKey);
+        if (k != kNoKey) _keyAt[place] = k;
+        return k;
+    }
+    // One element's outcome: its row, or the key that refused it (none when
+    // it is no object).
+    struct Element {
+        std::size_t index;
+        std::optional<JsonRow> row;
+        const char* key = nullptr;
+        const char* why = nullptr;
+    };
+
+    std::span<const Key> _keys;
+    std::vector<std::string_view> _names;  // the keys' names, in their order
+    std::vector<Slot> _slots;
+    std::vector<std::size_t> _keyAt;  // by a member's place in its object
+    std::size_t _member = 0;
+    std::vector<Element> _elements;
+};
+
 void logUnparsed(const std::string& text, std::string_view what) {
     if (!text.empty()) hz::log("json", "{}: the text is not a JSON array of objects", what);
 }
@@ -396,10 +499,7 @@ RowTable JsonParse::readRows(const std::string& text, std::span<const Key> keys,
     RowTable table;
     Outcome local;
     Rejects rejects(what);
-    std::size_t index = 0;
-    local.parsed = jsonParser(text, [&](const picojson::value& element) {
-        JsonRow row;
-        if (!makeRow(element, keys, index++, row, rejects)) return;
+    local.parsed = RowReader(keys).read(text, rejects, [&](std::size_t, JsonRow&& row) {
         int id = textInteger(row.at("id"));
         if (duplicates == Duplicates::First)
             table.emplace(id, std::move(row));
@@ -417,12 +517,9 @@ RowTable JsonParse::readRowsByPosition(const std::string& text, std::span<const 
     RowTable table;
     Outcome local;
     Rejects rejects(what);
-    std::size_t index = 0;
     int position = 0;
-    local.parsed = jsonParser(text, [&](const picojson::value& element) {
-        JsonRow row;
-        if (makeRow(element, keys, index++, row, rejects)) table.emplace(position++, std::move(row));
-    });
+    local.parsed = RowReader(keys).read(text, rejects,
+                                        [&](std::size_t, JsonRow&& row) { table.emplace(position++, std::move(row)); });
     if (!local.parsed) logUnparsed(text, what);
     local.rejected = rejects.count();
     if (outcome) *outcome = local;
