@@ -238,7 +238,7 @@ void GatshaScene::openNotice(const char* text) {
 void GatshaScene::tutorialDrawRefused(const char* text, GatshaInfo* info, int button) {
     hz::Handle<GatshaInfo> banner = info;
     const bool affordable =
-        banner && gacha::balanceFor(user(), buttonOf(*banner, button)) >= buttonOf(*banner, button).play_number;
+        banner && gacha::balanceFor(user(), drawButton(*banner, button)) >= drawButton(*banner, button).play_number;
     _noticeWindow = addNotice(*_contentLayer, createMessageNotice(text, [this, banner, button, affordable] {
         _noticeWindow = nullptr;
         if (affordable) return btnAction_gatshaAction(banner, button);
