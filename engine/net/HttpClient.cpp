@@ -23,20 +23,24 @@ namespace hz {
 // queue that holds it is cleared unrun. Only the game thread destroys it.
 class HttpClient::Answer {
 public:
-    Answer(std::uint64_t id, HttpResponse response) : _id(id), _response(std::move(response)) {}
+    Answer(std::uint64_t id, HttpResponse response, std::string savedTo)
+        : _id(id), _response(std::move(response)), _savedTo(std::move(savedTo)) {}
     Answer(const Answer&) = delete;
     Answer& operator=(const Answer&) = delete;
     ~Answer() {
-        if (!_delivered) HttpClient::get().drop(_id);
+        if (_delivered) return;
+        HttpClient::get().drop(_id);
+        discardFile();
     }
 
     // Moved all the way into the director's queue, so that the worker keeps
-    // no share of it.
-    static void post(std::uint64_t id, HttpResponse response) {
-        auto answer = std::make_shared<Answer>(id, std::move(response));
+    // no share of it. `savedTo`: the file the body went to, which nobody
+    // takes over when the caller has gone meanwhile.
+    static void post(std::uint64_t id, HttpResponse response, std::string savedTo = {}) {
+        auto answer = std::make_shared<Answer>(id, std::move(response), std::move(savedTo));
         Director::get().performInGameThread([answer = std::move(answer)] {
             answer->_delivered = true;
-            HttpClient::get().deliver(answer->_id, answer->_response);
+            if (!HttpClient::get().deliver(answer->_id, answer->_response)) answer->discardFile();
         });
     }
 
@@ -54,8 +58,13 @@ public:
     }
 
 private:
+    void discardFile() const {
+        if (!_savedTo.empty()) std::remove(_savedTo.c_str());
+    }
+
     std::uint64_t _id;
     HttpResponse _response;
+    std::string _savedTo;
     bool _delivered = false;
 };
 
@@ -263,7 +272,9 @@ private:
             log("http", "{} failed: {}", transfer.job.request.url, response.error);
             if (!transfer.job.request.saveTo.empty()) std::remove(transfer.job.request.saveTo.c_str());
         }
-        Answer::post(transfer.job.id, std::move(response));
+        // A cancel can cross the finished answer: the file is then nobody's.
+        std::string savedTo = response.succeeded ? transfer.job.request.saveTo : std::string();
+        Answer::post(transfer.job.id, std::move(response), std::move(savedTo));
         release(easy);
     }
 
@@ -360,12 +371,13 @@ void HttpClient::cancelAll() {
     for (const auto& entry : requests) Worker::get().abort(entry.first);
 }
 
-void HttpClient::deliver(std::uint64_t id, const HttpResponse& response) {
+bool HttpClient::deliver(std::uint64_t id, const HttpResponse& response) {
     auto found = _requests.find(id);
-    if (found == _requests.end()) return;  // cancelled
+    if (found == _requests.end()) return false;  // cancelled
     Record record = std::move(found->second);
     _requests.erase(found);
     if (record.callback) record.callback(response);
+    return true;
 }
 
 void HttpClient::reportProgress(std::uint64_t id, std::uint64_t received, std::uint64_t expected) {

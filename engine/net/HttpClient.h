@@ -106,7 +106,8 @@ private:
 
     void cancel(std::uint64_t id);
     bool isPending(std::uint64_t id) const { return _requests.count(id) != 0; }
-    void deliver(std::uint64_t id, const HttpResponse& response);
+    // False when the request was cancelled meanwhile.
+    bool deliver(std::uint64_t id, const HttpResponse& response);
     void reportProgress(std::uint64_t id, std::uint64_t received, std::uint64_t expected);
     void drop(std::uint64_t id);
 
