@@ -102,7 +102,10 @@ TEST_F(WonRaceJourney, ACourseWonIsScoredGrantedSavedOnBothSidesAndOpensTheNext)
     const int rank = int(num(race(), "rank"));
     ASSERT_EQ(rank, 1) << "the race journeys' player wins course 1";
     driver->frames(40);
-    shot("02-goal-rank");
+    shot("02-goal");
+    stepUntil([&] { return result() && result()->getChildren().size() > 5; }, 5);
+    driver->frames(6);
+    shot("02-rank");
 
     // The score, counted up from 0 while the level-up notice shows.
     GoalResult* goal = scorePhase();
