@@ -402,6 +402,7 @@ protected:
                     press(kWindow);
                 } else if (LimitBreakManager* notices = goal->getLimitBreakManager();
                            notices && notices->getIsAction()) {
+                    if (notices->getWindow()) shot("22-limit-break");
                     if (notices->getWindow() && notices->getWindow()->getConfirmButton())
                         press(centreOf(notices->getWindow()->getConfirmButton()));
                 } else if (goal->getPhase() == 2 && goal->getPhaseMenu()) {
