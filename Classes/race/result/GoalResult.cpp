@@ -43,10 +43,17 @@
 #include "scenes/tutorial/TutorialManager.h"
 #include "services/FoxPlugin.h"
 #include "services/NendInterstitialModule.h"
+#include "team/cards/CharacterSelectScene.h"
+#include "team/cards/LevelUpWindow.h"
+#include "team/collection/AlbumViewerScene.h"
+#include "team/gacha/LimitBreakManager.h"
 #include "text/FontAtlas.h"
 #include "ui/AudioManager.h"
+#include "ui/ItemViewer.h"
 #include "ui/Notices.h"
+#include "ui/NumberSprite.h"
 #include "ui/ScreenParts.h"
+#include "ui/ServiceSave.h"
 #include "ui/Skin.h"
 
 namespace {
@@ -63,6 +70,13 @@ constexpr hz::Rect kScoreDigit{384, 368, 64, 72}, kScoreUnit{960, 440, 64, 72}, 
 constexpr hz::Rect kIconFrame{256, 264, 104, 104}, kNewBadge{280, 368, 80, 32};
 constexpr hz::Rect kGaugeFrame{800, 144, 64, 160}, kGaugeBar{864, 160, 32, 144}, kLevelBadge{800, 304, 96, 96};
 constexpr int kWindowOrder = 900030;
+// Counting numbers of the score panel take this many frames.
+constexpr float kCountFrames = 30;
+// The gains' icons: what a tap on one opens, by its tag.
+enum IconKind { kAlbumIcon = 1, kCardIcon = 2, kItemIcon = 3 };
+constexpr hz::Size kIconSize{60, 60}, kAlbumSize{80, 44};
+constexpr int kViewerOrder = 2;
+constexpr int kNoticeQueueTag = 2, kNoticeQueueOrder = 3;
 constexpr hz::Color3B kGrey{128, 128, 128}, kWhite{255, 255, 255};
 // The icons of a row of gains, albums or cards and items alike.
 constexpr int kIconsPerRow = 4;
@@ -92,6 +106,25 @@ hz::Label* addRow(hz::Node& parent, const std::string& text, hz::Vec2 at, bool r
     TextStyle style;
     style.alignment = right ? hz::TextHAlignment::Right : hz::TextHAlignment::Left;
     return addLabel(parent, text, 28, at, style, hz::Vec2(right ? 1.0f : 0.0f, 0.5f));
+}
+
+// A row of the score panel that counts up from 0 to `value`.
+NumberSprite* addCount(hz::Node& parent, int value, const char* unit, hz::Vec2 at, bool right) {
+    NumberSprite* count = NumberSprite::create(kCountFrames);
+    count->setLabel(at, right ? hz::TextHAlignment::Right : hz::TextHAlignment::Left, 28, value, 0, unit);
+    parent.addChild(count);
+    return count;
+}
+
+// A picture as a button of its own, scaled to fill `size`.
+hz::MenuItemSprite* addIconButton(hz::Menu& menu, std::string_view path, hz::Rect cut, hz::Vec2 at, hz::Size size,
+                                  hz::MenuItem::Callback callback) {
+    hz::MenuItemSprite* button = addButton(menu, path, cut, std::move(callback), at, 1.0f);
+    if (cut.size.width > 0 && cut.size.height > 0) {
+        button->setScaleX(size.width / cut.size.width);
+        button->setScaleY(size.height / cut.size.height);
+    }
+    return button;
 }
 
 // Master rows of one file, by id.
@@ -140,13 +173,13 @@ void GoalResult::changeScene(int phase) {
             _setupStep = &GoalResult::setup_score, _updateStep = &GoalResult::update_score;
             break;
         case 2:
-            _setupStep = &GoalResult::setup_gainItem, _updateStep = nullptr;
+            _setupStep = &GoalResult::setup_gainItem, _updateStep = &GoalResult::update_gainItem;
             break;
         case 3:
-            _setupStep = &GoalResult::setup_missionRecipt, _updateStep = nullptr;
+            _setupStep = &GoalResult::setup_missionRecipt, _updateStep = &GoalResult::update_missionRecipt;
             break;
         case 4:
-            _setupStep = &GoalResult::setup_connect, _updateStep = nullptr;
+            _setupStep = &GoalResult::setup_connect, _updateStep = &GoalResult::update_connect;
             break;
         default:
             endScene();
@@ -154,7 +187,9 @@ void GoalResult::changeScene(int phase) {
     }
 }
 
-bool GoalResult::windowOpen() const { return _window || _saving; }
+bool GoalResult::windowOpen() const {
+    return _window || _viewer || _saving || (_limitBreak && _limitBreak->getIsAction());
+}
 
 void GoalResult::tintMenu(hz::Menu* menu, bool grey) {
     if (!menu) return;
@@ -188,9 +223,6 @@ void GoalResult::setup_goalRenderingRank() {
     const int rank = std::max(1, StageManager::getInstance()->getCurrentRank());
     const int digits = int(std::log10(double(rank)) + 1);
     _countdown = kRankFrames;
-    auto fade = [](float delay, hz::Sprite* sprite) {
-        sprite->runAction(hz::Sequence::create({hz::DelayTime::create(delay), hz::ScaleTo::create(0.4f, 0.5f)}));
-    };
     for (int i = 0; i < 5; ++i) {
         auto place = [&](hz::Rect cut, float x) {
             hz::Sprite* sprite = createPicture(kGoalSheet, cut);
@@ -198,7 +230,7 @@ void GoalResult::setup_goalRenderingRank() {
             sprite->setAnchorPoint({0.5f, 0});
             sprite->setOpacity(std::uint8_t((51 * i + 51) % 256));
             sprite->setPosition(x, 284);
-            fade(float(5 - i) * 0.05f, sprite);
+            setScaleFade(float(5 - i) * 0.05f, sprite);
             addChild(sprite, kPictureOrder);
         };
         place(kRankSuffix, 160.0f + 16.0f * float(digits));
@@ -207,6 +239,11 @@ void GoalResult::setup_goalRenderingRank() {
             place({80.0f * float(digit), 112, 80, 112}, 160.0f + 16.0f * float(digits - 1) - 40.0f * float(j + 1));
         }
     }
+}
+
+void GoalResult::setScaleFade(float delay, hz::Sprite* sprite) {
+    if (!sprite) return;
+    sprite->runAction(hz::Sequence::create({hz::DelayTime::create(delay), hz::ScaleTo::create(0.4f, 0.5f)}));
 }
 
 void GoalResult::update_goalRendering(float) {
@@ -227,7 +264,9 @@ void GoalResult::setup_score() {
         return;
     }
     UserParameter& player = user();
-    _before = std::make_unique<grants::Snapshot>(player);
+    keepBefore();
+    MissionManager* missions = player.getMissionManager();
+    if (missions) _deviceStatistics = MissionManager::parseMap(missions->createMap());
     StageManager* stage = StageManager::getInstance();
     const STAGE_GAIN_ITEM_STATUS gains = stage->getGainItems();
     const SkilManager::SkilStatus skills = SkilManager::getInstance()->getSkilStatus();
@@ -237,12 +276,8 @@ void GoalResult::setup_score() {
     playSE("hiba_17");
     addFadingDim(*this);
     _waiting = false;
-    const float c = cy();
-    addPanel(*this, {280, 376}, {160, c});
-    addPicture(*this, kResultSheet, kScoreTitle, {160, c + 148});
 
     // The statistics of the race; they are saved with the rest of the result.
-    MissionManager* missions = player.getMissionManager();
     if (missions) {
         if (gains.goldCoin >= 1) missions->addPickUpGoldCoinTotal(gains.goldCoin);
         if (gains.kiraRinaCd >= 1) missions->addPickUpKiraRinaCDTotal(gains.kiraRinaCd);
@@ -258,20 +293,10 @@ void GoalResult::setup_score() {
     }
 
     UserStageInfo* record = handedCourse();
-    const int bestBefore = record ? record->getBestScore() : 0;
-    hz::Label* score = addRow(*this, fmt::format("{}点", _score.score), {259, c + 160}, true);
-    score->setScale(0.8f);
-    addPicture(*this, kResultSheet, kRowPlate, {160, c + 68});
-    addRow(*this, fmt::format("{}点", bestBefore), {150, c + 99}, false);
-    addRow(*this, fmt::format("{}位", stage->getMiddleResultRank()), {180, c + 76}, true);
-    addRow(*this, fmt::format("{}点", _score.middlePoints), {291, c + 76}, true);
-    addRow(*this, fmt::format("{}位", stage->getCurrentRank()), {180, c + 53}, true);
-    addRow(*this, fmt::format("{}点", _score.finalPoints), {291, c + 53}, true);
-    addRow(*this, fmt::format("{}枚", std::min(_score.finalSilver, 9999)), {196, c + 32}, true);
-    addRow(*this, fmt::format("{}点", _score.coinPoints), {291, c + 32}, true);
-    addRow(*this, fmt::format("{}点", _score.score), {291, c + 7}, true);
+    buildScorePanel(record ? record->getBestScore() : 0, stage->getMiddleResultRank(), stage->getCurrentRank());
     if (record) record->setBestScore(std::max(record->getBestScore(), _score.score));
 
+    const float c = cy();
     if (Character* runner = CharacterManager::getInstance()->getPlayer()) {
         if (hz::Sprite* drawn = runner->getCharacterSprite()) {
             hz::Sprite* copy = hz::Sprite::createWithTexture(drawn->getTexture(), drawn->getTextureRect());
@@ -303,28 +328,62 @@ void GoalResult::setup_score() {
     const int percent = int(float(std::max(0, _expCounter - _levelBase)) / float(std::max(1, _levelStep)) * 100);
     _gauge->setScaleY(std::min(0.5f, float(percent) / 200.0f));
     const int oldLevel = player.getUserLevel();
-    if (oldLevel < _targetLevel) {
-        hz::FoxPlugin::addParameter("user_level", fmt::format("{}", _targetLevel));
-        hz::FoxPlugin::sendLtv(5833);
-        std::string text =
-            fmt::format("レベルアップ！\nLv.{} → Lv.{}\nパーティコスト {} → {}", oldLevel, _targetLevel,
-                        UserParameter::getUserPartyCost(oldLevel), UserParameter::getUserPartyCost(_targetLevel));
-        if (player.getUserTicket() < 5) text += "\nチケットが回復しました。";
-        _window = addNotice(*this,
-                            createMessageNotice(text,
-                                                [this] {
-                                                    playYesSound();
-                                                    _window = nullptr;
-                                                }),
-                            kWindowOrder);
-        if (player.getUserTicket() < 5) player.setUserTicket(5);
-    }
+    _window = nullptr;
+    if (oldLevel < _targetLevel) openLevelUpWindow(oldLevel);
     player.setUserExp(_targetExp);
     player.setUserLevel(_targetLevel);
     player.setPartyCost(UserParameter::getUserPartyCost(_targetLevel));
     _levelLabel = addLabel(*this, fmt::format("{}", _shownLevel), 28, {64, c - 35});
     _percentLabel = addLabel(*this, fmt::format("{}%", percent), 28, {115, c - 35});
     buildScoreButtons();
+}
+
+void GoalResult::buildScorePanel(int bestBefore, int middleRank, int finalRank) {
+    const float c = cy();
+    addPanel(*this, {280, 376}, {160, c});
+    addPicture(*this, kResultSheet, kScoreTitle, {160, c + 148});
+    NumberSprite* digits = NumberSprite::create(kCountFrames);
+    digits->setSprite({229, c + 138}, {0.5f, 0}, loadImage(kResultSheet), kScoreDigit, _score.score, 0, true);
+    addChild(digits);
+    addPicture(*this, kResultSheet, kScoreUnit, {259, c + 138})->setAnchorPoint({0.5f, 0});
+    addPicture(*this, kResultSheet, kRowPlate, {160, c + 68});
+    addCount(*this, bestBefore, "点", {150, c + 99}, false);
+    addCount(*this, middleRank, "位", {180, c + 76}, true);
+    addCount(*this, _score.middlePoints, "点", {291, c + 76}, true);
+    addCount(*this, finalRank, "位", {180, c + 53}, true);
+    addCount(*this, _score.finalPoints, "点", {291, c + 53}, true);
+    addCount(*this, std::min(_score.finalSilver, 9999), "枚", {196, c + 32}, true);
+    addCount(*this, _score.coinPoints, "点", {291, c + 32}, true);
+    addCount(*this, _score.score, "点", {291, c + 7}, true);
+}
+
+void GoalResult::openLevelUpWindow(int oldLevel) {
+    UserParameter& player = user();
+    hz::FoxPlugin::addParameter("user_level", fmt::format("{}", _targetLevel));
+    hz::FoxPlugin::sendLtv(5833);
+    LevelUpWindow* window = LevelUpWindow::create([this] { removeLater(*this, _window); });
+    if (window) {
+        window->setUserLevelUp(oldLevel, _targetLevel, UserParameter::getUserPartyCost(oldLevel),
+                               UserParameter::getUserPartyCost(_targetLevel), player.getUserTicket());
+        _window = window;
+        addChild(window, kWindowOrder);
+    }
+    if (player.getUserTicket() < 5) player.setUserTicket(5);
+}
+
+void GoalResult::countShare() {
+    // The share is saved at once, but on the statistics as the device holds
+    // them: the race's own figures land only with the rest of the result.
+    UserParameter& player = user();
+    hz::Handle<MissionManager> live = player.getMissionManager();
+    if (!live) return;
+    live->addPrideContribution(1);
+    ++_shares;
+    if (!_deviceStatistics) return;
+    _deviceStatistics->addPrideContribution(1);
+    player.setMissionManager(_deviceStatistics.get());
+    Global::getInstance()->localSave_mission_manager();
+    player.setMissionManager(live.get());
 }
 
 void GoalResult::buildScoreButtons() {
@@ -337,8 +396,13 @@ void GoalResult::buildScoreButtons() {
             removeLater(*this, _window);
             tintMenu(_phaseMenu, false);
         };
-        _window = share ? static_cast<hz::Layer*>(PrideContributionWindow::create(closed, _score.score))
-                        : static_cast<hz::Layer*>(StageRecordWindow::create(closed));
+        if (share) {
+            PrideContributionWindow* window = PrideContributionWindow::create(closed, _score.score);
+            if (window) window->setShareCounter([this] { countShare(); });
+            _window = window;
+        } else {
+            _window = StageRecordWindow::create(closed);
+        }
         if (!_window) return;
         tintMenu(_phaseMenu, true);
         addChild(_window, kWindowOrder);
@@ -418,22 +482,29 @@ void GoalResult::setup_gainItem() {
     addPicture(*this, kResultSheet, kScoreTitle, {160, c + half - 40});
     addPicture(*this, kResultSheet, kGainsTitle, {160, c + half - 40});
     const float baseY = c + 45.0f * float(std::min(rows, 3) - 1);
-    hz::Menu* iconMenu = addMenu(*this, 1);
+    _iconMenu = addMenu(*this, 1);
     auto badge = [this](hz::Vec2 at) { addPicture(*this, kResultSheet, kNewBadge, at + hz::Vec2(0, 26), 0.5f, 2); };
 
     // Albums, in rows of four: each one granted, the fifth and later too.
-    std::vector<int> newAlbums, newCards, newItems;
+    std::vector<int> newAlbums;
     auto isNew = [](const std::vector<int>& ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
+    auto openIcon = [this](hz::Node* icon) { openViewer(icon); };
     for (std::size_t j = 0; j < knownAlbums.size(); ++j) {
         const int id = knownAlbums[j];
-        const BondAlbum* master = albums.at(id).get();
+        BondAlbum* master = albums.at(id).get();
         const hz::Vec2 at = result_rules::albumPlace(int(j), int(knownAlbums.size()), baseY);
-        addPictureSized(*this, master->getFilePath(), master->getSrc(), at, {80, 44}, 1);
+        hz::MenuItemSprite* icon =
+            addIconButton(*_iconMenu, master->getFilePath(), master->getSrc(), at, kAlbumSize, openIcon);
+        icon->setTag(kAlbumIcon);
+        icon->setUserObject(master);
         if (UserBondAlbum* owned = player.searchUserBondAlbum(id)) {
             if (!owned->addLevel(1)) {
                 player.addSilverCoind(owned->getChangeSilverCoinValue());
-            } else if (MissionManager* missions = player.getMissionManager()) {
-                missions->setBestAlbumLevel(std::max(missions->getBestAlbumLevel(), owned->getLevel()));
+                notices().entryBreakAlbum(owned);
+            } else {
+                notices().entryLimitAlbum(owned);
+                if (MissionManager* missions = player.getMissionManager())
+                    missions->setBestAlbumLevel(std::max(missions->getBestAlbumLevel(), owned->getLevel()));
             }
             if (isNew(newAlbums, id)) badge(at);
         } else {
@@ -449,46 +520,140 @@ void GoalResult::setup_gainItem() {
     _shownAlbums = int(knownAlbums.size());
 
     const float rowY = knownAlbums.empty() ? baseY : baseY - 60.0f * float(albumRows - 1) - 90.0f;
-    const auto cards =
-        readMasters<CharacterParameter>("json/datas/json_character_datas.json", JsonParse::character_jsonParser);
-    const auto items = readMasters<ItemInfo>("json/datas/json_item_datas.json", JsonParse::item_jsonParser);
-    auto itemAt = gains.items.begin();
-    for (int i = 0; i < icons; ++i) {
-        const hz::Vec2 at(160.0f - 32.5f * float(std::min(icons - 1 - (i / 4) * 4, 3)) + 65.0f * float(i % 4),
-                          rowY - 90.0f * float(i / 4));
-        addPictureSized(*iconMenu, kResultSheet, kIconFrame, at, {60, 60});
-        if (i < int(_drawnCards.size())) {
-            const int id = _drawnCards[std::size_t(i)];
-            auto master = cards.find(id);
-            if (master == cards.end()) continue;
-            addPictureSized(*this, master->second->getFaceImgName(), master->second->getFaceIconRect(), at, {60, 60},
-                            1);
-            const bool owned = player.searchUserCharacter_chID(id) != nullptr;
-            grants::grantCard(player, id, 1, grants::Unknown::Drop);
-            if (!owned) newCards.push_back(id);
-            if (isNew(newCards, id)) badge(at);
-        } else {
-            const int id = (itemAt++)->first;
-            auto master = items.find(id);
-            if (master == items.end()) continue;
-            addPictureSized(*this, master->second->getImgName(), master->second->getSrc(), at, {60, 60}, 1);
-            const bool owned = player.searchUserItem(id) != nullptr;
-            grants::grantItem(player, id, 1, grants::Unknown::Drop);
-            if (!owned) newItems.push_back(id);
-            if (isNew(newItems, id)) badge(at);
-        }
-    }
+    addGainedIcons(icons, rowY);
 
     _phaseMenu = addMenu(*this, 3);
     addButton(*_phaseMenu, kResultSheet, kNextButton, [this](hz::Node*) { leaveGains(); }, {160, c - half + 50});
     if (!knownAlbums.empty()) TutorialManager::getInstance()->isSubTutorial_Bond_Album();
 }
 
+void GoalResult::addGainedIcons(int icons, float rowY) {
+    UserParameter& player = user();
+    const STAGE_GAIN_ITEM_STATUS gains = StageManager::getInstance()->getGainItems();
+    const auto cards =
+        readMasters<CharacterParameter>("json/datas/json_character_datas.json", JsonParse::character_jsonParser);
+    const auto items = readMasters<ItemInfo>("json/datas/json_item_datas.json", JsonParse::item_jsonParser);
+    std::vector<int> newCards, newItems;
+    auto isNew = [](const std::vector<int>& ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
+    auto badge = [this](hz::Vec2 at) { addPicture(*this, kResultSheet, kNewBadge, at + hz::Vec2(0, 26), 0.5f, 2); };
+    auto itemAt = gains.items.begin();
+    for (int i = 0; i < icons; ++i) {
+        const hz::Vec2 at(160.0f - 32.5f * float(std::min(icons - 1 - (i / 4) * 4, 3)) + 65.0f * float(i % 4),
+                          rowY - 90.0f * float(i / 4));
+        hz::MenuItemSprite* frame = addIconButton(*_iconMenu, kResultSheet, kIconFrame, at, kIconSize,
+                                                  [this](hz::Node* icon) { openViewer(icon); });
+        if (i < int(_drawnCards.size())) {
+            const int id = _drawnCards[std::size_t(i)];
+            auto found = cards.find(id);
+            if (found == cards.end()) continue;
+            CharacterParameter* master = found->second.get();
+            _cardMasters.pushBack(master);
+            addPictureSized(*this, master->getFaceImgName(), master->getFaceIconRect(), at, kIconSize, 1);
+            CharacterUserParameter* owned = player.searchUserCharacter_chID(id);
+            if (owned) {
+                if (!owned->addChLevelLimit(1, master->getRare())) {
+                    player.addSilverCoind(CharacterUserParameter::getChangeSilverCoinValue(master));
+                    notices().entryBreakCharacter(owned);
+                } else {
+                    notices().entryLimitCharacter(owned);
+                }
+            } else {
+                grants::grantCard(player, id, 1, grants::Unknown::Drop);
+                owned = player.searchUserCharacter_chID(id);
+                newCards.push_back(id);
+            }
+            frame->setTag(kCardIcon);
+            frame->setUserObject(owned);
+            if (isNew(newCards, id)) badge(at);
+        } else {
+            const int id = (itemAt++)->first;
+            auto found = items.find(id);
+            if (found == items.end()) continue;
+            ItemInfo* master = found->second.get();
+            _itemMasters.pushBack(master);
+            addPictureSized(*this, master->getImgName(), master->getSrc(), at, kIconSize, 1);
+            const bool owned = player.searchUserItem(id) != nullptr;
+            // One of each item picked up, however many times.
+            grants::grantItem(player, id, 1, grants::Unknown::Drop);
+            if (!owned) newItems.push_back(id);
+            frame->setTag(kItemIcon);
+            frame->setUserObject(master);
+            if (isNew(newItems, id)) badge(at);
+        }
+    }
+}
+
+LimitBreakManager& GoalResult::notices() {
+    if (!_limitBreak) _limitBreak = LimitBreakManager::create([] {});
+    return *_limitBreak;
+}
+
+CharacterParameter* GoalResult::searchChParam(int id) const {
+    for (CharacterParameter* card : _cardMasters)
+        if (int(card->getCh_ID()) == id) return card;
+    return nullptr;
+}
+
+ItemInfo* GoalResult::searchItemInfo(int id) const {
+    for (ItemInfo* item : _itemMasters)
+        if (item->getItemID() == id) return item;
+    return nullptr;
+}
+
+void GoalResult::openViewer(hz::Node* icon) {
+    if (!icon || !icon->getUserObject() || _viewer || _saving || (_limitBreak && _limitBreak->getIsAction())) return;
+    playYesSound();
+    auto closed = [this] {
+        removeLater(*this, _viewer);
+        if (_phaseMenu) _phaseMenu->setVisible(true);
+    };
+    hz::Layer* page = nullptr;
+    switch (icon->getTag()) {
+        case kAlbumIcon:
+            if (_cardRows.empty())
+                _cardRows = JsonParse::character_jsonParser(
+                    JsonParse::loadZipJsonFile("json/datas/json_character_datas.json", JsonParse::kMasterArchive));
+            page = AlbumViewerScene::create(closed, static_cast<BondAlbum*>(icon->getUserObject()), _cardRows);
+            break;
+        case kCardIcon:
+            page = CharacterSelectScene::create(
+                static_cast<CharacterUserParameter*>(icon->getUserObject())->getUserRecordID(), closed, false, true);
+            break;
+        case kItemIcon:
+            page = ItemViewer::create(
+                static_cast<ItemInfo*>(icon->getUserObject()), [closed](bool) { closed(); }, false);
+            break;
+        default:
+            break;
+    }
+    if (!page) return;
+    _viewer = page;
+    addChild(page, kViewerOrder);
+    if (_phaseMenu) _phaseMenu->setVisible(false);
+}
+
+void GoalResult::update_gainItem(float) {}
+
 void GoalResult::leaveGains() {
     if (windowOpen()) return;
     playYesSound();
     _phaseMenu->setEnabled(false);
     tintMenu(_phaseMenu, true);
+    if (hz::Handle<LimitBreakManager> queue = _limitBreak) {
+        queue->setTag(kNoticeQueueTag);
+        queue->setFinishCallback([this] {
+            // Inside the last notice's close: the queue goes on the next frame.
+            hz::Handle<hz::Layer> done = _limitBreak.get();
+            _limitBreak = nullptr;
+            removeLater(*this, done);
+            hz::Handle<GoalResult> self(this);
+            hz::Director::get().performInGameThread([self] { self->afterGains(); });
+        });
+        addChild(queue, kNoticeQueueOrder);
+        if (queue->startAction()) return;
+        queue->removeFromParent();
+        _limitBreak = nullptr;
+    }
     afterGains();
 }
 
@@ -576,6 +741,8 @@ void GoalResult::setup_missionRecipt() {
               {234, bottom + 31});
 }
 
+void GoalResult::update_missionRecipt(float) {}
+
 void GoalResult::openRewardInfoWindow() {
     if (_rewardIndex < _receivedRewards.size()) {
         const EventRewardInfo& reward = *_receivedRewards[_rewardIndex++];
@@ -609,8 +776,11 @@ void GoalResult::setup_connect() {
     const std::initializer_list<SaveBlock> blocks{SaveBlock::usi, SaveBlock::ui,   SaveBlock::umm, SaveBlock::uc,
                                                   SaveBlock::ud,  SaveBlock::uccp, SaveBlock::uba};
     const bool saved = _before ? _before->save(blocks) : Global::getInstance()->localSave_blocks(blocks);
+    if (!saved && _before) restoreBefore();
     _before.reset();
     if (!saved) {
+        // The shares of this result stand on the device already.
+        if (MissionManager* missions = user().getMissionManager()) missions->addPrideContribution(_shares);
         addNotice(*this, createMessageNotice("結果を保存できませんでした。\nホームに戻ります。", [this] {
             playYesSound();
             endScene();
@@ -629,7 +799,34 @@ void GoalResult::setup_connect() {
                                                      endScene();
                                                  }));
         });
+    // Offline, the device's save stands: the player may go on without the service.
+    backend->setErrorWayOn(ServiceSave::kGoOnText, [this] { endScene(); });
     if (!backend->connect_save_user_data()) saveFinished();
+}
+
+void GoalResult::update_connect(float) {}
+
+void GoalResult::keepBefore() {
+    UserParameter& player = user();
+    _before = std::make_unique<grants::Snapshot>(player);
+    _albumsBefore = player.getUserBondAlbums();
+    _albumLevelsBefore.clear();
+    for (UserBondAlbum* album : _albumsBefore) _albumLevelsBefore.push_back(album->getLevel());
+    if (UserStageInfo* record = handedCourse())
+        _courseBefore = {record->getIsPlayed(), record->getIsCleard(), record->getBestRank(), record->getBestScore()};
+}
+
+// What the grants' snapshot does not cover: the albums and the course's marks.
+void GoalResult::restoreBefore() {
+    UserParameter& player = user();
+    player.getUserBondAlbums() = _albumsBefore;
+    for (std::size_t i = 0; i < _albumsBefore.size(); ++i) _albumsBefore[i]->setLevel(_albumLevelsBefore[i]);
+    if (UserStageInfo* record = handedCourse()) {
+        record->setIsPlayed(_courseBefore.played);
+        record->setIsCleard(_courseBefore.cleared);
+        record->setBestRank(_courseBefore.bestRank);
+        record->setBestScore(_courseBefore.bestScore);
+    }
 }
 
 void GoalResult::saveFinished() {

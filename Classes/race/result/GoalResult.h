@@ -7,7 +7,9 @@
 // Every grant is made in memory from the score phase on and reaches the
 // device in one set of saves in the last phase: a kill before it loses the
 // race and nothing else, never half of the grants. Taps are ignored while a
-// window is open or the save runs, so the save is started once.
+// window is open or the save runs, so the save is started once. A share from
+// the score phase saves the statistics as the device holds them, with the
+// share and without the race, so that a kill after it loses the race whole.
 #pragma once
 
 #include <map>
@@ -15,11 +17,16 @@
 #include <vector>
 
 #include "core/Object.h"
+#include "data/Record.h"
 #include "race/result/ResultRules.h"
 #include "scene/Scene.h"
 
+class CharacterParameter;
 class EventRewardInfo;
-class NoticeWindow;
+class ItemInfo;
+class LimitBreakManager;
+class MissionManager;
+class UserBondAlbum;
 namespace grants {
 class Snapshot;
 }
@@ -39,6 +46,11 @@ public:
     void update(float dt) override;
     void changeScene(int phase);
     void endScene();
+    // Waits `delay` seconds, then shrinks the sprite to half size in 0.4 s.
+    void setScaleFade(float delay, hz::Sprite* sprite);
+    // The card and item masters that the gains phase read, by id.
+    CharacterParameter* searchChParam(int id) const;
+    ItemInfo* searchItemInfo(int id) const;
 
     int getPhase() const { return _phase; }
     int getScore() const { return _score.score; }
@@ -46,6 +58,13 @@ public:
     // What this race granted, as the gains phase showed it.
     const std::vector<int>& getDrawnCards() const { return _drawnCards; }
     int getShownAlbums() const { return _shownAlbums; }
+    // The open window (share, record, level-up or a reward notice), the open
+    // page of a gained card, item or album, the queue of limit-break notices.
+    hz::Layer* getWindow() const { return _window.get(); }
+    hz::Layer* getViewer() const { return _viewer.get(); }
+    LimitBreakManager* getLimitBreakManager() const { return _limitBreak.get(); }
+    hz::Menu* getPhaseMenu() const { return _phaseMenu.get(); }
+    hz::Menu* getIconMenu() const { return _iconMenu.get(); }
     std::string describeClass() const override { return "GoalResult"; }
 
 private:
@@ -55,13 +74,25 @@ private:
     void setup_score();
     void update_score(float dt);
     void setup_gainItem();
+    void update_gainItem(float dt);
     void setup_missionRecipt();
+    void update_missionRecipt(float dt);
     void openRewardInfoWindow();
     void setup_connect();
+    void update_connect(float dt);
     void saveFinished();
     void leaveGains();
     void afterGains();
     void buildScoreButtons();
+    void buildScorePanel(int bestBefore, int middleRank, int finalRank);
+    void openLevelUpWindow(int oldLevel);
+    void countShare();
+    hz::Vec2 addGainedAlbums(const std::vector<int>& albums, float baseY);
+    void addGainedIcons(int icons, float rowY);
+    void openViewer(hz::Node* icon);
+    LimitBreakManager& notices();
+    void keepBefore();
+    void restoreBefore();
     bool windowOpen() const;
     void tintMenu(hz::Menu* menu, bool grey);
 
@@ -85,7 +116,13 @@ private:
     int _levelStep = 0;
 
     hz::Handle<hz::Menu> _phaseMenu;
+    hz::Handle<hz::Menu> _iconMenu;
     hz::Handle<hz::Layer> _window;  // share, record, level-up or a reward notice
+    hz::Handle<hz::Layer> _viewer;  // a gained card's, item's or album's page
+    hz::Handle<LimitBreakManager> _limitBreak;
+    hz::HandleVector<CharacterParameter> _cardMasters;
+    hz::HandleVector<ItemInfo> _itemMasters;
+    RowTable _cardRows;  // for the album viewer, read when first needed
     std::vector<hz::Handle<EventRewardInfo>> _receivedRewards;
     std::size_t _rewardIndex = 0;
     std::vector<int> _drawnCards;
@@ -95,4 +132,14 @@ private:
     // Memory as it was before the race's grants: put back when they cannot
     // be saved, so that nothing is kept that the next start would forget.
     std::unique_ptr<grants::Snapshot> _before;
+    hz::HandleVector<UserBondAlbum> _albumsBefore;
+    std::vector<int> _albumLevelsBefore;
+    struct CourseBefore {
+        bool played = false, cleared = false;
+        int bestRank = 0, bestScore = 0;
+    } _courseBefore;
+    // The statistics as the device holds them (without this race), and the
+    // shares counted in this result.
+    hz::Handle<MissionManager> _deviceStatistics;
+    int _shares = 0;
 };

@@ -9,6 +9,8 @@
 #include "data/player/CharacterUserParameter.h"
 #include "files/FileUtils.h"
 #include "graphics/Sprite.h"
+#include "scene/Director.h"
+#include "team/cards/CharacterSelectScene.h"
 #include "ui/ScreenParts.h"
 #include "ui/Skin.h"
 
@@ -55,18 +57,43 @@ bool TounamentInformation::init(Callback closeCallback, StageInfo* course, const
             JsonParse::stageRival_jsonParser(JsonParse::loadZipJsonFile(entry, JsonParse::kMasterArchive)), cardRows);
         hz::FileUtils::get().removeFullPathCache(entry);
     }
+    hz::Menu* faces = addMenu(*content, 900000);
     for (std::size_t i = 0; i < _rivals.size(); ++i) {
         const hz::Vec2 at(67.0f + 60.0f * float(i % 4), cy + 118.0f - 72.0f * float(i / 4));
-        addPicture(*content, "hz_sys_07.png", {368, 264, 104, 104}, at, 0.5f, 900000);
+        addButton(
+            *faces, "hz_sys_07.png", {368, 264, 104, 104}, [this](hz::Node* face) { openInformation(face->getTag()); },
+            at)
+            ->setTag(int(i));
         if (CharacterParameter* card = _rivals[i].card.get())
             addPictureSized(*content, card->getFaceImgName(), card->getFaceIconRect(), at, {52, 52}, 900001);
     }
-    hz::Menu* menu = addMenu(*content, 900000);
-    addButton(*menu, skin::kSkin1, skin::kCloseButton,
+    _closeMenu = addMenu(*content, 900000);
+    addButton(*_closeMenu, skin::kSkin1, skin::kCloseButton,
               [this](hz::Node*) {
+                  if (_page) return;
                   playCloseSound();
                   if (_closeCallback) _closeCallback();
               },
               {160, cy - 160});
     return true;
+}
+
+void TounamentInformation::openInformation(int index) {
+    if (_page || index < 0 || index >= int(_rivals.size()) || !_rivals[std::size_t(index)].card) return;
+    playYesSound();
+    const RivalInfo& rival = _rivals[std::size_t(index)];
+    _page = CharacterSelectScene::createInformation(
+        [this] {
+            // Inside the page's own close: it goes on the next frame.
+            hz::Handle<CharacterSelectScene> page = std::move(_page);
+            _page = nullptr;
+            if (_closeMenu) _closeMenu->setVisible(true);
+            if (!page) return;
+            page->removeFromParent();
+            hz::Director::get().performInGameThread([page] {});
+        },
+        rival.card.get(), rival.level, 1, true);
+    if (!_page) return;
+    addChild(_page, 900002);
+    if (_closeMenu) _closeMenu->setVisible(false);
 }
