@@ -222,12 +222,17 @@ private:
                 if (atHome()) return true;
             }
             // A race's way out is its goal: the player races on, firing ready
-            // skills, mostly handing the lead to a racer who suits the
-            // ground, and closing the hints.
+            // skills, steering, mostly handing the lead to a racer who suits
+            // the ground, and closing the hints.
             if (TestRun* race = TestRun::running(); race && !race->isFinished() && racing < kRaceActions) {
                 ++racing, --action;
                 if (const int ready = readyPlace(); ready >= 0 && below(2) == 0) {
                     _driver.tap({kFaceX, kFaceBottom + kFaceStep * float(ready)});
+                } else if (below(4) == 0) {
+                    const float dx = within(-60, 60);  // steering: a drag sideways on the road
+                    _driver.down({160, 300});
+                    _driver.move({160 + dx / 2, 300});
+                    _driver.up({160 + dx, 300});
                 } else if (below(3) != 0) {
                     const int place = below(4) != 0 ? suitedPlace() : 1 + below(5);
                     const float face = kFaceBottom + kFaceStep * float(place > 0 ? place : 1 + below(5));
@@ -387,6 +392,12 @@ public:
             if (life.clock > _clock) _clock = life.clock;
             if (life.end == Life::End::Killed) ++kills;
             if (life.end == Life::End::Failed) failure = fmt::format("run {}: {}", lives, life.why);
+            // How far the play is, for a long run's watcher.
+            std::fprintf(stderr, "random players: run %d %s after %ld touches, %ld in all\n", lives,
+                         life.end == Life::End::Killed ? "killed"
+                         : life.end == Life::End::Done ? "closed"
+                                                       : "failed",
+                         life.touches, touches);
         }
         picojson::array met;
         for (const auto& [name, count] : _screens) met.emplace_back(name);
