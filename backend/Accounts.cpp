@@ -16,6 +16,12 @@ constexpr std::int64_t kRegistrationReplay = 86400;
 constexpr int kSessionsKept = 5;
 constexpr std::size_t kMaxCredentialBytes = 128;
 
+// A retried registration hands out the account's keys and a session, so it
+// lasts only until the account's first sign-in: a device that signed in holds
+// its keys, and whoever else learnt the request id gets nothing. The digest is
+// kept, marked, so that the id makes no second account either.
+std::string signedIn(const std::string& registration) { return "signed-in " + registration; }
+
 // Opens a session; `only` ends the account's other sessions.
 std::string openSession(Transaction& tx, std::int64_t account, std::int64_t now, bool only) {
     if (only) tx.exec("DELETE FROM sessions WHERE account_id = ?", account);
@@ -119,8 +125,11 @@ Answer signIn(Core& core, const Call& call, bool transfer) {
                                               stored->account, *stored->replacedHash)
                                        .has_value();
         if (!unchanged) throw Refusal{401, "wrong user id or password"};
-        // Either code ends the replaced one's turn.
+        // Either code ends the replaced one's turn, and the registration's.
         tx.exec("DELETE FROM replaced_codes WHERE account_id = ?", stored->account);
+        auto registration = tx.text("SELECT registration FROM accounts WHERE id = ?", stored->account);
+        if (registration && !registration->starts_with(signedIn("")))
+            tx.exec("UPDATE accounts SET registration = ? WHERE id = ?", signedIn(*registration), stored->account);
         // Accounts made before codes had keys get theirs at their next login.
         if (current)
             tx.exec("INSERT OR IGNORE INTO code_keys(account_id, public_key) VALUES (?, ?)", stored->account,
@@ -165,10 +174,12 @@ Answer userRegistration(Core& core, const Call& call) {
         call.requestId.empty() ? newPassword() : derivedPassword(core.secret, "register\n" + call.requestId);
     auto replay = [&](Transaction& tx) -> std::optional<Answer> {
         if (registration.empty()) return std::nullopt;
-        auto row = tx.query("SELECT id, created FROM accounts WHERE registration = ?", registration);
+        auto row = tx.query("SELECT id, created, registration FROM accounts WHERE registration IN (?, ?)", registration,
+                            signedIn(registration));
         if (!row.step()) return std::nullopt;
         std::int64_t account = row.integer(0), now = core.clock.now();
-        if (now - row.integer(1) > kRegistrationReplay) throw Refusal{409, "the request id is used up"};
+        if (now - row.integer(1) > kRegistrationReplay || row.text(2) != registration)
+            throw Refusal{409, "the request id is used up"};
         return registrationAnswer(tx, account, password, now);
     };
     if (auto again = core.db.run(Database::Mode::Write, replay)) {

@@ -13,7 +13,9 @@
 // - `Request-Id: <1 to 64 printable ASCII characters>`, the same on every retry
 //   of one call and new for each call. With it a retried registration (0), or a
 //   retried renewal of the transfer code (7 with "extend" true), finds the
-//   account and the code of its first try. The claims (9, 11, and 13 with an
+//   account and the code of its first try; a registration's id does so only
+//   until the account first signs in (1 or 6), and is refused (409) after
+//   that, as it is a day after the registration. The claims (9, 11, and 13 with an
 //   "object_id") are answered again with their first answer when the same
 //   caller repeats the id, however much has changed since (an id once used by
 //   another request is refused, 409): the device keeps a claim under its id

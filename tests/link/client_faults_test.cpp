@@ -1,8 +1,9 @@
-// The fault runs: at each request the service is down, slow, answers
+// The fault runs: at each request the service is down, busy, slow, answers
 // garbage, a cut-off or wrong-typed answer, or breaks off; the game is
 // killed between a request and its answer; the bridge cannot reach Java; a
-// late answer arrives. Each ends in the error window, and its retry succeeds
-// exactly once with nothing granted twice and nothing lost.
+// late answer arrives. Each ends in the error window (whose retry succeeds)
+// or in the quiet refusal of what was typed, and carries out
+// what it grants exactly once, nothing granted twice and nothing lost.
 #include <sys/stat.h>
 
 #include <thread>
@@ -150,39 +151,64 @@ protected:
         };
     }
 
-    // The request meets the fault once, shows `text`, and its retry finishes it once.
-    void faultThenRetry(const RequestCase& c, Fault fault, const char* text) {
+    // How a request ends after its fault: in the error window with `text`,
+    // whose retry then finishes it; in the quiet refusal; or finished at once.
+    struct Outcome {
+        enum { Window, Refused, Finished } kind;
+        const char* text = nullptr;
+    };
+    static Outcome window(const char* text) { return {Outcome::Window, text}; }
+
+    // The request meets the fault once and ends as `outcome` says; what it
+    // grants or makes, it makes once, whatever the retry.
+    void faultThenRetry(const RequestCase& c, Fault fault, Outcome outcome) {
         SCOPED_TRACE(c.request);
         std::function<bool()> start = c.prepare(*this);
         if (::testing::Test::HasFatalFailure()) return;
         service().injectFault(c.path, fault, 1);
         const std::size_t before = finished.size();
+        if (outcome.kind == Outcome::Refused) {
+            EXPECT_TRUE(isRefused(c.request, start));
+            EXPECT_EQ(finished.size(), before);
+            return;
+        }
         ASSERT_TRUE(start());
-        EXPECT_TRUE(showsError(text));
-        EXPECT_EQ(finished.size(), before);
-        pressErrorButton();
+        if (outcome.kind == Outcome::Window) {
+            EXPECT_TRUE(showsError(outcome.text));
+            EXPECT_EQ(finished.size(), before);
+            pressErrorButton();
+        }
         EXPECT_TRUE(finishes(c.request));
         drain();
         EXPECT_EQ(finished.size(), before + 1);
-        if (c.request == 9 || c.request == 11) {
+        EXPECT_EQ(client().getErrorWindow(), nullptr);
+        if (c.request == 9 || c.request == 11 || c.request == 13) {
             // Carried out once: the retry got the first answer.
             picojson::value answer;
             ASSERT_TRUE(JsonParse::parseValue(answers.back(), answer));
-            EXPECT_EQ(answer.get(c.request == 9 ? "reward_number" : "campaign_cnt").get<double>(),
-                      c.request == 9 ? 500 : 1);
+            const char* member = c.request == 9 ? "reward_number" : c.request == 11 ? "campaign_cnt" : "number";
+            EXPECT_EQ(answer.get(member).get<double>(), c.request == 9 ? 500 : c.request == 11 ? 1 : 100);
         }
-        if (c.request == 0) {
-            EXPECT_EQ(accountCount(), 1) << "the retry found the first try's account";
+        const char* once = c.request == 0    ? "SELECT COUNT(*) FROM accounts"
+                           : c.request == 9  ? "SELECT COUNT(*) FROM serial_redemptions"
+                           : c.request == 11 ? "SELECT SUM(uses) FROM invites"
+                           : c.request == 13 ? "SELECT COUNT(*) FROM presents WHERE received = 1"
+                                             : nullptr;
+        if (once) {
+            EXPECT_EQ(hz::test::serviceCount(folder / "device-a" / "service.db", once), 1) << once;
         }
         client().reset();
     }
 
-    void runAll(Fault fault, const char* text) {
+    void runAll(Fault fault, const std::function<Outcome(int request)>& outcome) {
         for (const RequestCase& c : cases()) {
-            faultThenRetry(c, fault, text);
+            faultThenRetry(c, fault, outcome(c.request));
             // Each request starts from a fresh service and devices.
             restartEverything();
         }
+    }
+    void runAll(Fault fault, const char* text) {
+        runAll(fault, [text](int) { return window(text); });
     }
 
     void restartEverything() {
@@ -210,13 +236,25 @@ TEST_F(FaultsTest, GarbageIsNoAnswer) { runAll({Fault::Kind::Garbage}, Manager::
 TEST_F(FaultsTest, ACutOffAnswerIsNoAnswer) { runAll({Fault::Kind::Truncated}, Manager::kCommunicationFailureText); }
 
 TEST_F(FaultsTest, MembersOfTheWrongTypeAreNoAnswer) {
-    for (const RequestCase& c : cases()) {
-        // Logout's answer {} has no member to retype; the notice board takes
-        // the texts it is given and passes over the rest.
-        if (c.request == 2 || c.request == 5) continue;
-        faultThenRetry(c, {Fault::Kind::WrongTypes}, Manager::kCommunicationFailureText);
-        restartEverything();
-    }
+    // Logout's answer {} has no member to retype; the notice board takes the
+    // texts it is given and passes over the rest.
+    runAll({Fault::Kind::WrongTypes}, [](int request) {
+        return request == 2 || request == 5 ? Outcome{Outcome::Finished} : window(Manager::kCommunicationFailureText);
+    });
+}
+
+TEST_F(FaultsTest, ASlowAnswerInTimeIsTakenAsItIs) {
+    runAll({Fault::Kind::Slow, std::chrono::milliseconds(1200)}, [](int) { return Outcome{Outcome::Finished}; });
+}
+
+// Too many attempts: what was typed in a search is refused quietly, a login
+// plays on without the service, and any other request is busy for now.
+TEST_F(FaultsTest, TooManyAttemptsRefuseASearchAndAreBusyElsewhere) {
+    runAll({Fault::Kind::TooMany}, [](int request) {
+        return request == 1 || request == 6 || request == 8 || request == 10
+                   ? Outcome{Outcome::Refused}
+                   : window(Manager::kCommunicationFailureText);
+    });
 }
 
 TEST_F(FaultsTest, ALostAnswerIsRetried) { runAll({Fault::Kind::LostAnswer}, Manager::kCommunicationFailureText); }

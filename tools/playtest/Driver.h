@@ -33,6 +33,7 @@ public:
     // Launches the game; false (with `error()`) when it cannot start.
     bool start();
     const std::string& error() const { return _error; }
+    const std::string& dataDir() const { return _options.host.dataDir; }
 
     void frames(int count);
     // Draws and shows every frame from now on, or only for shots.

@@ -2,6 +2,8 @@
 // input. Each line gets one line of JSON; the log goes to standard error.
 //   playtest [--data DIR] [--frame WxH] [--time "2026-01-05 09:00:00"] [--backend URL]
 //   playtest --bot DIR     plays the journey and writes its shots into DIR
+//   playtest --random SEED --data DIR [--touches N] [--shots DIR]
+//                          random players on DIR, killed and started again (see RandomPlayer.h)
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -10,6 +12,7 @@
 #include "BackendLink.h"
 #include "Bot.h"
 #include "Driver.h"
+#include "RandomPlayer.h"
 #include "services/HostCommandLine.h"
 
 int main(int argc, char** argv) {
@@ -22,7 +25,28 @@ int main(int argc, char** argv) {
     addBackendOption(cli, options.backendUrl);
     std::string botShots;
     cli.add_option("--bot", botShots, "play the journey and write its shots into this folder");
+    playtest::RandomPlay random;
+    unsigned long runSeed = 0;
+    auto* randomOption = cli.add_option("--random", random.seed, "random players from this seed, on --data");
+    cli.add_option("--touches", random.touches, "the random players' touches in all (default 3000)");
+    cli.add_option("--shots", random.shotsDir, "where a random player's failed check leaves its picture");
+    // One run of the random players, started by their supervisor.
+    auto* runOption = cli.add_option("--run", runSeed)->group("");
     CLI11_PARSE(cli, argc, argv);
+
+    if (randomOption->count() || runOption->count()) {
+        auto* data = cli.get_option("--data");
+        if (!data->count()) {
+            std::cout << playtest::failure("random players need a --data folder of their own") << std::endl;
+            return 1;
+        }
+        if (randomOption->count()) {
+            random.hostArguments = {
+                "--data", options.host.dataDir, "--frame",
+                std::to_string(options.host.frameWidth) + "x" + std::to_string(options.host.frameHeight)};
+            return playtest::playRandomly(random, argv[0], options.startTime);
+        }
+    }
 
     playtest::Driver driver(options);
     if (!driver.start()) {
@@ -30,6 +54,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!botShots.empty()) return playtest::playJourney(driver, botShots) ? 0 : 1;
+    if (runOption->count()) return playtest::playOneRun(driver, runSeed, random.touches, random.shotsDir);
 
     std::string line;
     while (std::getline(std::cin, line)) std::cout << driver.execute(line) << std::endl;
