@@ -57,9 +57,10 @@ constexpr const char* kRaceSounds[] = {"hiba_03", "hiba_02", "hiba_06", "hiba_04
 constexpr const char* kRaceEffects[] = {"eff_10_01", "eff_12_01", "eff_17_01", "eff_07_02", "eff_16_01", "eff_13_01"};
 constexpr const char* kRaceImages[] = {"system/win_sta_01.png",  "eff/eff_01.png",         "system/obj_race_01.png",
                                        "system/obj_race_02.png", "album/album_00_001.png", "album/album_01_001.png"};
-// Drawn later in the race (the shadows, the album bonus's backdrop), loaded
-// with the rest so that no picture is read in the middle of a race.
-constexpr const char* kLaterImages[] = {"system/shadow_01.png", "hz_sys_14.png"};
+// Drawn later in the race (the shadows; the album bonus's backdrop, a file of
+// the package), loaded with the rest so that no picture is read mid-race.
+constexpr const char* kLaterImages[] = {"system/shadow_01.png"};
+constexpr const char* kPackageSheets[] = {skin::kSkin1, skin::kSkin2, "hz_sys_07.png", "hz_sys_14.png"};
 
 TestRun* gRunning = nullptr;
 TestRun::GoalResultMaker& goalResultMaker() {
@@ -160,7 +161,7 @@ void TestRun::startLoading() {
     if (StageInfo* course = _stageManager->getStageInfo())
         for (long i = 0; i < course->getStageRivalCharacterLength(); ++i)
             addFace(course->getStageRivalCharacters<Character>(i)->getChParam());
-    for (const char* sheet : {skin::kSkin1, skin::kSkin2, "hz_sys_07.png"})
+    for (const char* sheet : kPackageSheets)
         if (hz::Texture* texture = hz::TextureCache::get().addImage(sheet)) texture->getName();
     hz::Director::get().performInGameThread([this] {
         if (gRunning != this) return;
