@@ -4,13 +4,15 @@
 // played through the real game with every frame drawn and shown as the
 // window does (software GL here), rotating the lead; it reports the 99th
 // percentile of the frame time (wall, and the game thread's processor time)
-// and the most draw calls of a frame.
+// and the most draw calls of a frame, the slowest of the first ten frames,
+// and the machine's load average beside them.
 #include <benchmark/benchmark.h>
 #include <picojson.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <vector>
@@ -209,6 +211,12 @@ void RaceFrame(benchmark::State& state) {
         }
         driver.setDrawEachFrame(false);
         state.counters["distance"] = raceOf(driver)["distance"].get<double>();
+        // The first frames of the race, once the loading scene has gone: the
+        // textures they draw are already on the GPU.
+        state.counters["first_ms"] = *std::max_element(frames.begin(), frames.begin() + 10);
+        state.counters["first_cpu_ms"] = *std::max_element(cpu.begin(), cpu.begin() + 10);
+        double load[1] = {0};
+        if (getloadavg(load, 1) == 1) state.counters["load1"] = load[0];
         std::sort(frames.begin(), frames.end());
         state.counters["p99_ms"] = frames[frames.size() * 99 / 100];
         state.counters["max_ms"] = frames.back();

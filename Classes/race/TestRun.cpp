@@ -1,5 +1,6 @@
 #include "race/TestRun.h"
 
+#include <set>
 #include <utility>
 
 #include "animation/ActionGroups.h"
@@ -56,6 +57,10 @@ constexpr const char* kRaceSounds[] = {"hiba_03", "hiba_02", "hiba_06", "hiba_04
 constexpr const char* kRaceEffects[] = {"eff_10_01", "eff_12_01", "eff_17_01", "eff_07_02", "eff_16_01", "eff_13_01"};
 constexpr const char* kRaceImages[] = {"system/win_sta_01.png",  "eff/eff_01.png",         "system/obj_race_01.png",
                                        "system/obj_race_02.png", "album/album_00_001.png", "album/album_01_001.png"};
+// Drawn later in the race (the shadows; the album bonus's backdrop, a file of
+// the package), loaded with the rest so that no picture is read mid-race.
+constexpr const char* kLaterImages[] = {"system/shadow_01.png"};
+constexpr const char* kPackageSheets[] = {skin::kSkin1, skin::kSkin2, "hz_sys_07.png", "hz_sys_14.png"};
 
 TestRun* gRunning = nullptr;
 TestRun::GoalResultMaker& goalResultMaker() {
@@ -64,6 +69,15 @@ TestRun::GoalResultMaker& goalResultMaker() {
 }
 
 void playSE(const char* name) { AudioManager::getInstance()->playSE(name, false, 1.0f, 0.0f, 1.0f); }
+
+// Waits for the decode of every texture under `node` and puts it on the GPU:
+// a texture first drawn in the race would otherwise cost its decode and
+// upload in that frame.
+void makeResident(const hz::Node& node) {
+    if (const auto* sprite = dynamic_cast<const hz::Sprite*>(&node))
+        if (hz::Texture* texture = sprite->getTexture()) texture->getName();
+    for (const hz::Handle<hz::Node>& child : node.getChildren()) makeResident(*child);
+}
 
 // What a race leaves in the caches goes when it does.
 void purgeCaches() {
@@ -96,6 +110,7 @@ bool TestRun::init() {
     backdrop->setScale(0.5f, 0.5916667f);
     backdrop->setPosition(160, hz::Director::get().getWinSize().height / 2);
     addChild(backdrop);
+    _backdrop = backdrop;
 
     _characterManager = CharacterManager::getInstance();
     bool team = _characterManager->testCreateTeam();
@@ -106,7 +121,9 @@ bool TestRun::init() {
     for (const char* sound : kRaceSounds) AudioManager::getInstance()->preloadSE(sound);
     if (!team || !_courseBuilt) {
         hz::log("race", "the race cannot start: {}", team ? _stageManager->getBuildFault() : "no racer in the party");
-        runAction(hz::CallFunc::create([this] { refuseCourse(); }));
+        const char* why = team ? "コースを読み込めませんでした。\nホームに戻ります。"
+                               : "パーティのキャラクターを\n読み込めませんでした。\nホームに戻ります。";
+        runAction(hz::CallFunc::create([this, why] { refuseCourse(why); }));
         return true;
     }
     runAction(
@@ -114,11 +131,10 @@ bool TestRun::init() {
     return true;
 }
 
-void TestRun::refuseCourse() {
+void TestRun::refuseCourse(const char* why) {
     // Nothing of the race is kept: the course is not raced and the player goes home.
     NoticeWindow* notice = NoticeWindow::createWithSystemWindow({240, 240}, nullptr, nullptr, true, 0.1f);
-    notice->setText({0, 30}, "コースを読み込めませんでした。\nホームに戻ります。", 24, {0, 0, 0, 255},
-                    {255, 255, 255, 255}, hz::TextHAlignment::Center);
+    notice->setText({0, 30}, why, 24, {0, 0, 0, 255}, {255, 255, 255, 255}, hz::TextHAlignment::Center);
     notice->setMenuSprite({0, -60}, {120, 56}, loadImage(skin::kRaceWindows), skin::kOkButton, [notice](hz::Node*) {
         playYesSound();
         notice->windowClose();
@@ -134,7 +150,19 @@ void TestRun::startLoading() {
     auto add = [this](const std::string& path) { _imageList.push_back(path); };
     _characterManager->getStageImagesLength(add);
     _stageManager->getStageImagesLength(add);
-    for (const char* sheet : {skin::kSkin1, skin::kSkin2, "hz_sys_07.png"}) hz::TextureCache::get().addImage(sheet);
+    for (const char* later : kLaterImages) add(later);
+    // The faces of the goal area's face-off: the team's and the rivals'.
+    std::set<std::string> faces;
+    auto addFace = [&](CharacterParameter* card) {
+        if (card && card->getHomeFaceImgName().size() >= 3 && faces.insert(card->getHomeFaceImgName()).second)
+            add(card->getHomeFaceImgName());
+    };
+    for (const hz::Handle<Character>& racer : _characterManager->getCharacters()) addFace(racer->getChParam());
+    if (StageInfo* course = _stageManager->getStageInfo())
+        for (long i = 0; i < course->getStageRivalCharacterLength(); ++i)
+            addFace(course->getStageRivalCharacters<Character>(i)->getChParam());
+    for (const char* sheet : kPackageSheets)
+        if (hz::Texture* texture = hz::TextureCache::get().addImage(sheet)) texture->getName();
     hz::Director::get().performInGameThread([this] {
         if (gRunning != this) return;
         LoadingScene* loading = LoadingScene::create();
@@ -153,7 +181,6 @@ bool TestRun::setup() {
     AudioManager::getInstance()->stopBGM();
     AudioManager::getInstance()->playBGM("BGM02", true);
     _imageList.clear();
-    for (const char* effect : {"eff_14_01", "eff_15_01"}) hz::KeyframeLibrary::get().addData(effect);
 
     _touchListener = hz::TouchListener::create();
     _touchListener->onTouchBegan = [this](hz::Touch* touch) { return onTouchBegan(touch); };
@@ -184,6 +211,9 @@ bool TestRun::setup() {
     for (int i = 0; i < kWarmUpSteps; ++i) _stageManager->update(0.0f, _stageLayer);
     _stageManager->startAction(_uiLayer);
     addChild(_uiLayer);
+    // The race stands on its own road now: the loading backdrop goes.
+    if (_backdrop) _backdrop->removeFromParent();
+    _backdrop = nullptr;
     // The skills' layer sits on the race's own layer, above the status display.
     _skilManager = SkilManager::getInstance();
     addChild(_skilManager);
@@ -207,6 +237,7 @@ bool TestRun::setup() {
         _pauseButton->getNormalImage()->setColor(kGrey);
         _pauseMenu->setEnabled(false);
     }
+    makeResident(*this);
     return true;
 }
 
@@ -216,13 +247,24 @@ bool TestRun::setup() {
 // effect of each racer of the team.
 void TestRun::preloadEffects() {
     hz::KeyframeLibrary& library = hz::KeyframeLibrary::get();
-    for (const char* effect : kRaceEffects) library.addData(effect);
+    std::vector<std::string> names(std::begin(kRaceEffects), std::end(kRaceEffects));
+    names.insert(names.end(), {"eff_14_01", "eff_15_01"});
     for (const hz::Handle<Character>& racer : _characterManager->getCharacters()) {
         CharacterParameter* card = racer->getChParam();
         if (!card) continue;
-        if (!card->getKtinImgName().empty()) library.addData(card->getKtinImgName());
+        if (!card->getKtinImgName().empty()) names.push_back(card->getKtinImgName());
         if (SkilParameter* skill = racer->getTeamNo() == -1 ? card->getSkilParam() : nullptr)
-            if (const char* effect = activeSkilEffectFile(skill->getEfficacyType())) library.addData(effect);
+            if (const char* effect = activeSkilEffectFile(skill->getEfficacyType())) names.push_back(effect);
+    }
+    // Their sheets are decoded and on the GPU before the race is shown, so
+    // that the first play of a cut-in does not wait for them.
+    for (const std::string& name : names) {
+        if (!library.addData(name)) continue;
+        const hz::KeyframeSet* set = library.getData(name);
+        if (!set) continue;
+        for (std::size_t a = 0; a < set->getData().animations.size(); ++a)
+            for (std::size_t p = 0; p < set->getData().animations[a].parts.size(); ++p)
+                if (hz::Texture* sheet = set->sheet(int(a), p)) sheet->getName();
     }
 }
 

@@ -27,6 +27,7 @@ class AcquisitionWindow;
 namespace hz {
 class Menu;
 class MenuItemSprite;
+class Sprite;
 class TouchListener;
 class Touch;
 }  // namespace hz
@@ -83,7 +84,8 @@ public:
 
 private:
     void startLoading();
-    void refuseCourse();
+    // Says why the race cannot be run and goes home.
+    void refuseCourse(const char* why);
     void buildPauseButton();
     void preloadEffects();
     void continueRace();
@@ -91,6 +93,7 @@ private:
     void tutorialResume();
     void pauseUIChildren(bool pause);
 
+    hz::Handle<hz::Sprite> _backdrop;
     hz::Handle<hz::TouchListener> _touchListener;
     std::vector<std::string> _imageList;
     hz::Handle<hz::Layer> _stageLayer;

@@ -15,6 +15,7 @@
 #include "race/racers/RacerSprites.h"
 #include "race/skills/AceSkils.h"
 #include "race/skills/ActiveSkils.h"
+#include "race/skills/GoalAreaRenderings.h"
 #include "race/skills/RacePresentations.h"
 #include "race/skills/SkilManager.h"
 #include "support/EngineFixture.h"
@@ -307,6 +308,60 @@ TEST_F(SkillsTest, TheSpecialItemAndTheProtectionEndOnTheirTimers) {
     EXPECT_FALSE(status().isInvincible);  // the protection's 361 updates are over too
     EXPECT_TRUE(status().isStaminaConsumption);
     EXPECT_FLOAT_EQ(status().moveSpeedRevision, 1.0f);
+}
+
+TEST_F(SkillsTest, TheAceBonusAndTheAssistsCountStandTheRaceOnlyWhileTheyPlay) {
+    Character* ace = racer(2, nullptr);
+    StageManager* stage = StageManager::getInstance();
+    stage->addGainItem_silverCoin(300);
+    stage->addGainItem_goldCoin(3);
+    // Passes the race stands for a presentation, until it has gone.
+    auto standing = [&](SkilObject* presentation) {
+        int passes = 0;
+        for (int i = 0; i < 1000 && skills()->getSkils().contains(presentation); ++i) {
+            skills()->update(1.0f / 60);
+            stepFrames(1);
+            if (skills()->getSkilMoveType() == 0) ++passes;
+        }
+        EXPECT_FALSE(skills()->getSkils().contains(presentation));
+        return passes;
+    };
+    // No album pairs this ace: only the coins, 300 + 3 x 100, past the maximum.
+    hz::Handle<SkilObject> bonus(skills()->playSkil_goalAreaRenderingAce(ace));
+    ASSERT_NE(bonus, nullptr);
+    EXPECT_EQ(standing(bonus), 0);
+    EXPECT_EQ(static_cast<SkilRenderingAce*>(bonus.get())->getBonusTotal(), 600);
+    EXPECT_FLOAT_EQ(ace->stamina(), 1100);
+    EXPECT_FLOAT_EQ(ace->getCharacterUserParameter()->getDrawStaminaMax(), 1100);
+
+    // The assist's cut-in cannot load and ends at once; each coin panel stands.
+    hz::Handle<SkilObject> count(skills()->playSkil_goalAreaRenderingAceAssist(ace));
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(standing(count), 2 * SkilRenderingAceAssist::kPanelPasses);
+    EXPECT_EQ(static_cast<SkilRenderingAceAssist*>(count.get())->getPhase(), 4);
+    EXPECT_EQ(skills()->playSkil_goalAreaRenderingAce(nullptr), nullptr);
+}
+
+TEST_F(SkillsTest, TheExchangeIsWantedForTheSkillsTimeAndAppliedInRange) {
+    Character* lead = racer(0, record(10, 1, -3, 5));  // while a sprinter leads
+    Character* climber = racer(1, nullptr);
+    auto* exchange = static_cast<TimedSkil*>(lead->getSkil());
+    exchange->startSkilAction();
+    auto expect = [&](bool wanted, bool applied) {
+        EXPECT_EQ(exchange->wantExchange(), wanted);
+        EXPECT_EQ(exchange->isExchangeApplied(), applied);
+        EXPECT_EQ(status().isParamExchange, applied);
+    };
+    skills()->update(1.0f / 60);
+    expect(true, true);
+    climber->changePosition(0);
+    skills()->update(1.0f / 60);
+    expect(true, false);
+    lead->changePosition(0);
+    skills()->update(1.0f / 60);
+    expect(true, true);
+    for (int i = 0; i < 1000 && exchange->getSkilMoveType() != -1; ++i) skills()->update(1.0f / 60);
+    expect(false, false);
 }
 
 }  // namespace

@@ -95,6 +95,12 @@ public:
     void update_stageBgChip(unsigned chipIndex);
     void update_stageCource(unsigned courseIndex);
     void update_stageCamera();
+    // The middle result: its rank and banner, the stamina of a leader, the
+    // rivals put back by their goal intervals.
+    void entryMiddleResultRank();
+    // The rival of the notice half-way to the middle result: one of those
+    // whose card can be won, or null.
+    RivalCharacter* getMiddleRivalCharacter(const DrawSource& draw = gameDraws());
     void updateRunChainCombo(int suitableNo);
     void updateChainComboStatus();
     void startAction(hz::Node* layer);
@@ -121,6 +127,9 @@ public:
     void setFrontLayer(hz::Node* layer) { _frontLayer = layer; }
     int getCurrentRank() const { return _currentRank; }
     int getMiddleResultRank() const { return _middleResultRank; }
+    // How many course objects the step has given a sprite so far.
+    int getCreateStageObjectNum() const { return _createStageObjectNum; }
+    void setCreateStageObjectNum(int count) { _createStageObjectNum = count; }
     RUN_CHAIN_STATUS getRunChainStatus() const { return _chain; }
     bool getIsEntryRival() const { return _rivalEntry; }
     int getGoalAreaStartWave() const { return _goalAreaStartWave; }
@@ -152,7 +161,6 @@ private:
     bool buildRivals();
     void placeExtraObjects(const DrawSource& draw);
     void placeDrops(const DrawSource& draw);
-    void takeMiddleResult();
     void reachGoal();
     void refreshCounters();
     void showToast(hz::Vec2 at, const char* image, hz::Rect cut, hz::Size size, hz::Vec2 towards);
@@ -161,7 +169,6 @@ private:
     void takeNewObjects();
     void blinkCourseLayer();
     void addStatusLabels(hz::Node& ui);
-    RivalCharacter* pickNoticeRival(const DrawSource& draw);
 
     std::map<std::string, int> _textureUses;
     std::array<hz::Handle<hz::Sprite>, kBackgroundSprites> _background;
@@ -201,6 +208,7 @@ private:
     // The objects not yet dropped, in drop order: only the next ones are tested.
     std::vector<StageObject*> _dropQueue;
     std::size_t _dropCursor = 0;
+    int _createStageObjectNum = 0;
     // How many of the course's objects the step has taken in.
     std::size_t _knownObjects = 0;
     // The objects with a sprite on screen, stepped every sub-step.

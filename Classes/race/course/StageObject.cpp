@@ -201,7 +201,7 @@ void StageObject::knockAway(const DrawSource& draw) {
 
 bool StageItem::initWithParam(const std::string& name, hz::Vec2 dropPos, hz::Size objSize, hz::Size boxSize, int type) {
     if (!StageObject::initWithParam(name, dropPos, objSize, boxSize, type)) return false;
-    _shadow = nullptr;
+    setItemShadowSprite(nullptr);
     return true;
 }
 
@@ -213,7 +213,7 @@ hz::Sprite* StageItem::createObjectSprite() {
     shadow->setLocalZOrder(kShadowOrder);
     shadow->setCullingEnabled(false);
     sprite->addChild(shadow);
-    _shadow = shadow;
+    setItemShadowSprite(shadow);
     return sprite;
 }
 
@@ -298,7 +298,7 @@ int StageItem::drawAlbum(const DrawSource& draw) {
 void StageItem::deathAction() {
     if (!_sprite) return;
     if (_shadow) _shadow->removeFromParent();
-    _shadow = nullptr;
+    setItemShadowSprite(nullptr);
     releaseSprite();
     _isExist = false;
 }

@@ -87,6 +87,7 @@ public:
     void collision(Character* lead) override;
     void deathAction() override;
     hz::Sprite* getItemShadowSprite() const { return _shadow.get(); }
+    void setItemShadowSprite(hz::Sprite* shadow) { _shadow = shadow; }
     // The album id a pick-up of the course's album table gives, 0 for none.
     static int drawAlbum(const DrawSource& draw);
 

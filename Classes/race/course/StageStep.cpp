@@ -85,7 +85,7 @@ void StageManager::update(float dt, hz::Node* stageLayer) {
     if (_beforeMiddle) {
         if (_distance >= middle / 2 && !_rivalNoticeShown) {
             if (_currentRank <= 14) {
-                if (RivalCharacter* rival = pickNoticeRival(gameDraws())) {
+                if (RivalCharacter* rival = getMiddleRivalCharacter()) {
                     _rivalEntry = true;
                     SkilManager::getInstance()->playSkil_rivalAdventNotice(rival);
                 }
@@ -93,14 +93,14 @@ void StageManager::update(float dt, hz::Node* stageLayer) {
             _rivalNoticeShown = true;
         } else if (_distance >= middle) {
             _beforeMiddle = false;
-            takeMiddleResult();
+            entryMiddleResultRank();
         }
     } else if (unsigned(_distance) >= _course->getStageRoadMax() && !_goal) {
         reachGoal();
     }
 }
 
-RivalCharacter* StageManager::pickNoticeRival(const DrawSource& draw) {
+RivalCharacter* StageManager::getMiddleRivalCharacter(const DrawSource& draw) {
     std::vector<RivalCharacter*> candidates;
     for (long i = 0; i < _course->getStageRivalCharacterLength(); ++i) {
         auto* rival = _course->getStageRivalCharacters<RivalCharacter>(i);
@@ -199,6 +199,7 @@ void StageManager::update_stageObjects(float dt, hz::Node* stageLayer) {
             if (hz::Sprite* sprite = object->createObjectSprite()) {
                 if (stageLayer) stageLayer->addChild(sprite);
                 _onScreen.push_back(object);
+                ++_createStageObjectNum;
             }
         }
     }
@@ -344,7 +345,7 @@ void StageManager::updateChainComboStatus() {
 
 // ---- the middle result and the goal -------------------------------------------------------------
 
-void StageManager::takeMiddleResult() {
+void StageManager::entryMiddleResultRank() {
     _middleResultRank = _currentRank;
     if (_frontLayer) {
         hz::Label* label = hz::Label::createWithTTF(fmt::format("中間{:2d}位", _middleResultRank), kGameFont, 36);

@@ -48,6 +48,30 @@ Character* Character::createWithParameter(CharacterParameter* chParam) {
     return racer;
 }
 
+Character* Character::createTestWithFileName(const std::string& image, const std::string& faceImage, bool withFace) {
+    auto* racer = new Character();
+    if (!racer->initTestWithFileName(image, faceImage, withFace)) {
+        delete racer;
+        return nullptr;
+    }
+    racer->autorelease();
+    return racer;
+}
+
+bool Character::initTestWithFileName(const std::string& image, const std::string& faceImage, bool withFace) {
+    if (!init()) return false;
+    _tag = kRacingTag;
+    _characterSprite = CharacterSprite::createWithFileName(image, 0, true);
+    if (!_characterSprite) return false;
+    if (withFace) {
+        _faceSprite = FaceSprite::createWithFileName(faceImage, true);
+        if (!_faceSprite) return false;
+    }
+    createChShadowSprite();
+    createChSweat();
+    return true;
+}
+
 bool Character::init() {
     if (!Node::init()) return false;
     setIsGoalAreaRendition(false);

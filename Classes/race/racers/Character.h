@@ -44,6 +44,11 @@ public:
     // A racer of the card record (which may be null: a racer without a card
     // runs nowhere and takes no part in any rule).
     static Character* createWithParameter(CharacterParameter* chParam);
+    // A stand-alone racer without a card, for trying a sheet out: its body
+    // sprite from `image`, with `withFace` its face icon from `faceImage`,
+    // its shadow and sweat. Nothing in a race makes one.
+    static Character* createTestWithFileName(const std::string& image, const std::string& faceImage, bool withFace);
+    bool initTestWithFileName(const std::string& image, const std::string& faceImage, bool withFace);
     bool init() override;
     // Unlinks the racer from its neighbours, so that neither keeps a pointer to it.
     ~Character() override;

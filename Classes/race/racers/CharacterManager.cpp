@@ -22,6 +22,7 @@
 #include "race/racers/RacerSprites.h"
 #include "race/skills/SkilManager.h"
 #include "scenes/tutorial/TutorialManager.h"
+#include "team/cards/CardGrowth.h"
 
 namespace {
 
@@ -104,6 +105,11 @@ bool CharacterManager::testCreateTeam() {
             continue;
         }
         CharacterUserParameter* copy = owned->DCopy();
+        // A saved level outside what the card can reach (a damaged save)
+        // races at the nearest level it can.
+        copy->setChLevel(
+            std::clamp(copy->getChLevel(), 1, std::max(1, copy->getCharacterLevelLimit(master->getRare()))));
+        copy->setSkilLevel(std::clamp(copy->getSkilLevel(), 1, growth::kMostSkilLevel));
         CharacterParameter* record = CharacterUserParameter::getLevelRevChParam(copy->getChLevel(), master);
         auto person = people.find(int(record->getNameIndex()));
         if (person != people.end() && !person->second.empty()) {

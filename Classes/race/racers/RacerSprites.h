@@ -81,7 +81,17 @@ public:
     hz::Vec2 getDiffPos() const { return _diffPos; }
     void setDiffPos(hz::Vec2 pos) { _diffPos = pos; }
     bool isSkilEffectShown() const;
+    hz::Sprite* getSkilEffect() const { return _skilEffect.get(); }
     hz::Sprite* getStaminaGejiFront() const { return _staminaFront.get(); }
+    hz::Sprite* getStaminaGejiBack() const { return _staminaBack.get(); }
+    bool getIsStaminaGeji() const { return _isStaminaGeji; }
+    // The stamina and maximum the gauge shows now.
+    unsigned getStaminaGeji_point() const { return _staminaPoint; }
+    void setStaminaGeji_point(unsigned point) { _staminaPoint = point; }
+    unsigned getStaminaGeji_max() const { return _staminaMax; }
+    void setStaminaGeji_max(unsigned most) { _staminaMax = most; }
+    bool getIsBeganTouth() const { return _isBeganTouth; }
+    hz::Sprite* getSkilEnableMark() const { return _skilEnableMark.get(); }
     std::string describeClass() const override { return "FaceSprite"; }
 
 private:

@@ -131,7 +131,7 @@ void TimedSkil::apply() {
         _twoMinus = twoMinusFactor(_skilValue);
         status.*(_kind->byTwoMinus) *= _twoMinus;
     }
-    if (_kind->flag) status.*(_kind->flag) = true;
+    if (_kind->flag) status.*(_kind->flag) = _wantExchange;
     manager()->setSkilStatus(status);
     _applied = true;
     _appliedValue = _skilValue;
@@ -159,6 +159,7 @@ void TimedSkil::efficacy_action() {
     }
     _skilValue = record->getValue();
     _efficacyRange = record->getEfficacyRange();
+    _wantExchange = _kind->flag != nullptr;
     apply();
     if (_kind->locksFaces) {
         Status status = manager()->getSkilStatus();
@@ -214,7 +215,8 @@ int TimedSkil::update(float dt) {
         CharacterManager* team = CharacterManager::peekInstance();
         if (Character* lead = team ? team->getPlayer() : nullptr) {
             bool inRange = SkilManager::isCheckEfficacyRange(_efficacyRange, lead, 1);
-            if (inRange && _skilValue != 1.0f) apply();
+            // Back in range: applied again (a flag type whatever its value).
+            if (inRange) apply();
             if (!inRange) undo();
         }
     }
@@ -226,6 +228,7 @@ void TimedSkil::endSkilAction() {
     if (_effectCutIn) _effectCutIn->removeFromParent();
     _effectCutIn = nullptr;
     undo();
+    _wantExchange = false;
     if (_kind->locksFaces) {
         Status status = manager()->getSkilStatus();
         status.isSkilActivationEnable = true;

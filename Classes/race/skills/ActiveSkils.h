@@ -56,6 +56,11 @@ public:
 
     const TimedSkilKind& kind() const { return *_kind; }
     bool isApplied() const { return _applied; }
+    // A flag type (the exchange of sprint and climb, the item pull): the flag
+    // is wanted from the end of the cut-in to the end of the skill and set
+    // while it is applied (for the exchange, while the lead is in range).
+    bool wantExchange() const { return _wantExchange; }
+    bool isExchangeApplied() const { return _kind->flag && _applied; }
     SkilCutIn* getEffectCutIn() const { return _effectCutIn.get(); }
 
 private:
@@ -68,6 +73,7 @@ private:
     float _skilValue = 1.0f;
     int _efficacyRange = 0;
     bool _applied = false;
+    bool _wantExchange = false;
     // The factor of (2 - value) that was multiplied in.
     float _twoMinus = 1.0f;
     // Shown under the racer's sprite; held, since an effect that cannot play

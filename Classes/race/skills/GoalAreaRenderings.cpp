@@ -14,6 +14,7 @@
 #include "graphics/Sprite.h"
 #include "race/course/StageManager.h"
 #include "race/racers/Character.h"
+#include "race/racers/CharacterManager.h"
 #include "race/racers/RacerSprites.h"
 #include "race/racers/RivalCharacter.h"
 #include "scene/Director.h"
@@ -568,4 +569,172 @@ int SkilRenderingSingleCombat::update(float) {
     }
     if (_skilMoveType == 1) _skilMoveType = -1;
     return _skilMoveType;
+}
+
+// ---- the ace's bonus ------------------------------------------------------------------------
+
+SkilRenderingAce* SkilRenderingAce::create(Character* ace, hz::Node* layer) {
+    return hz::create<SkilRenderingAce>(ace, layer);
+}
+
+int SkilRenderingAce::bonusTotal(int silver, int gold, int albums) {
+    return std::max(0, silver) + kGoldWorth * std::max(0, gold) + std::max(0, albums);
+}
+
+bool SkilRenderingAce::init(Character* ace, hz::Node* layer) {
+    if (!ace) return false;
+    hz::Layer* own = hz::Layer::create();
+    if (layer) layer->addChild(own);
+    if (!SkilObject::init(ace, own)) return false;
+    _skilMoveType = 0;
+    BondAlbumBonus* bonus = BondAlbumBonus::create(160, 240, false);
+    if (ace->getChParam()) _albumTotal = bonus->entryRacerAlbums(*ace);
+    bonus->startAnimation(ace->getTeamNo(), true);
+    if (bonus->getIsExist()) {
+        own->addChild(bonus);
+        _albumBonus = bonus;
+    }
+    return true;
+}
+
+SkilRenderingAce::~SkilRenderingAce() {
+    if (_layer) _layer->removeFromParent();
+}
+
+void SkilRenderingAce::finish() {
+    StageManager* stage = StageManager::peekInstance();
+    STAGE_GAIN_ITEM_STATUS gains = stage ? stage->getGainItems() : STAGE_GAIN_ITEM_STATUS();
+    _bonusTotal = bonusTotal(gains.silverCoin, gains.goldCoin, _albumTotal);
+    if (CharacterUserParameter* owned = _currentCharacter ? _currentCharacter->getCharacterUserParameter() : nullptr) {
+        const float stamina = owned->getDrawStamina() + float(_bonusTotal);
+        if (stamina > owned->getDrawStaminaMax()) owned->setDrawStaminaMax(stamina);
+        owned->setDrawStamina(stamina);
+    }
+    if (_layer) _layer->removeAllChildren();
+    _albumBonus = nullptr;
+    _skilMoveType = -1;
+    _isExist = false;
+}
+
+int SkilRenderingAce::update(float) {
+    if (!_isExist) return -1;
+    // A presentation that cannot play (nothing to show, no data) ends at once.
+    if (!_albumBonus || !_albumBonus->getIsExist()) finish();
+    return _skilMoveType;
+}
+
+void SkilRenderingAce::pause() {
+    if (_albumBonus) _albumBonus->pause();
+}
+
+void SkilRenderingAce::resume() {
+    if (_albumBonus) _albumBonus->resume();
+}
+
+// ---- the ace assist's coin count --------------------------------------------------------------
+
+SkilRenderingAceAssist* SkilRenderingAceAssist::create(Character* assist, hz::Node* layer) {
+    return hz::create<SkilRenderingAceAssist>(assist, layer);
+}
+
+bool SkilRenderingAceAssist::init(Character* assist, hz::Node* layer) {
+    if (!assist) return false;
+    hz::Layer* own = hz::Layer::create();
+    if (layer) layer->addChild(own);
+    if (!SkilObject::init(assist, own)) return false;
+    _skilMoveType = 0;
+    _phase = 1;
+    if (CharacterManager* team = CharacterManager::peekInstance()) {
+        team->onPause();
+        _teamPaused = true;
+    }
+    hz::Sprite* band = createPicture(kRaceSheet2, {640, 0, 384, 112});
+    band->setScale(320.0f / 384.0f, 0.75f);
+    band->setPosition(160, middleY());
+    own->addChild(band);
+    _band = band;
+    if (CharacterParameter* card = assist->getChParam()) {
+        const std::string file = card->getKtinImgName();
+        _cutIn = SkilCutIn::create(160, middleY(), file, file + "_a", false, nullptr, 1);
+        own->addChild(_cutIn);
+    }
+    return true;
+}
+
+SkilRenderingAceAssist::~SkilRenderingAceAssist() {
+    if (_teamPaused)
+        if (CharacterManager* team = CharacterManager::peekInstance()) team->onResume();
+    if (_layer) _layer->removeFromParent();
+}
+
+bool SkilRenderingAceAssist::showPanel(int step) {
+    StageManager* stage = StageManager::peekInstance();
+    STAGE_GAIN_ITEM_STATUS gains = stage ? stage->getGainItems() : STAGE_GAIN_ITEM_STATUS();
+    const int count = step == 0 ? gains.silverCoin : gains.goldCoin;
+    if (count <= 0 || !_layer) return false;
+    _layer->removeChildByTag(kNumberTag);
+    const float H = middleY();
+    hz::Sprite* icon =
+        createPicture("hz_sys_07.png", step == 0 ? hz::Rect(0, 368, 136, 136) : hz::Rect(136, 368, 136, 136));
+    icon->setScale(0.5f);
+    icon->setPosition(80, H - 80);
+    icon->setTag(kNumberTag);
+    _layer->addChild(icon);
+    NumberSprite* number = NumberSprite::create(20);
+    number->setSprite({250, H - 80}, {0.5f, 0.5f}, loadImage(kRaceSheet2), {0, 112, 80, 112}, count, 0, true);
+    _layer->addChild(number, 0, kNumberTag + 1 + step);
+    hz::KeyframePlayer* sparkle = hz::KeyframePlayer::create();
+    if (sparkle->setData("eff_07_02") && sparkle->play("start_1", 1)) {
+        sparkle->setScale(0.5f);
+        sparkle->setPosition(80, H - 80);
+        _layer->addChild(sparkle);
+    }
+    AudioManager::getInstance()->playSE("hiba_20", false, 1.0f, 0.0f, 1.0f);
+    return true;
+}
+
+void SkilRenderingAceAssist::nextPanel() {
+    while (_phase < 4) {
+        ++_phase;
+        if (_phase == 4) break;
+        if (showPanel(_phase - 2)) {
+            _panelPasses = kPanelPasses;
+            return;
+        }
+    }
+    finish();
+}
+
+void SkilRenderingAceAssist::finish() {
+    _phase = 4;
+    if (_layer) _layer->removeAllChildren();
+    _band = nullptr;
+    dropCutIn();
+    if (_teamPaused) {
+        if (CharacterManager* team = CharacterManager::peekInstance()) team->onResume();
+        _teamPaused = false;
+    }
+    _skilMoveType = -1;
+    _isExist = false;
+}
+
+int SkilRenderingAceAssist::update(float) {
+    if (!_isExist) return -1;
+    if (_phase == 1) {
+        // The cut-in ends by itself; one that cannot load has ended at once.
+        if (_cutIn && _cutIn->getIsExist()) return _skilMoveType;
+        dropCutIn();
+        nextPanel();
+    } else if (_phase < 4 && --_panelPasses <= 0) {
+        nextPanel();
+    }
+    return _skilMoveType;
+}
+
+void SkilRenderingAceAssist::pause() {
+    if (_cutIn) _cutIn->pause();
+}
+
+void SkilRenderingAceAssist::resume() {
+    if (_cutIn) _cutIn->resume();
 }

@@ -110,3 +110,52 @@ private:
 // The three rival leaders with the smallest body-sprite y, the last lowest;
 // `markedOnly` keeps only those (or whose runner behind) can be won.
 std::array<RivalCharacter*, 3> leadingRivals(bool markedOnly);
+
+// The ace's bonus at the end of the race: the albums that pair the ace with
+// the racers behind it, shown with the bond-album presentation; when that
+// ends, the race's silver coins, 100 for each gold coin and the albums'
+// values go to the ace's stamina, raising its maximum when they pass it.
+class SkilRenderingAce : public SkilObject {
+public:
+    static constexpr int kGoldWorth = 100;
+    static SkilRenderingAce* create(Character* ace, hz::Node* layer);
+    bool init(Character* ace, hz::Node* layer) override;
+    ~SkilRenderingAce() override;
+    int update(float dt) override;
+    void pause() override;
+    void resume() override;
+    // What the bonus adds: silver + 100 x gold + the albums' values.
+    static int bonusTotal(int silver, int gold, int albums);
+    int getBonusTotal() const { return _bonusTotal; }
+
+private:
+    void finish();
+    hz::Handle<BondAlbumBonus> _albumBonus;
+    int _albumTotal = 0;
+    int _bonusTotal = 0;
+};
+
+// The ace assist's count of the race's coins: its cut-in over a band, then
+// the silver and the gold coins, each on a panel with the heal sparkle. The
+// player's team stands still while it runs.
+class SkilRenderingAceAssist : public SkilObject {
+public:
+    static constexpr int kPanelPasses = 60;
+    static SkilRenderingAceAssist* create(Character* assist, hz::Node* layer);
+    bool init(Character* assist, hz::Node* layer) override;
+    ~SkilRenderingAceAssist() override;
+    int update(float dt) override;
+    void pause() override;
+    void resume() override;
+    // 1 the cut-in, 2 the silver coins, 3 the gold coins, 4 done.
+    int getPhase() const { return _phase; }
+
+private:
+    void nextPanel();
+    bool showPanel(int step);
+    void finish();
+    hz::Handle<hz::Sprite> _band;
+    int _phase = 0;
+    int _panelPasses = 0;
+    bool _teamPaused = false;
+};

@@ -109,10 +109,20 @@ RecoveryGameOver* RecoveryGameOver::create(Character* racer, hz::Node* layer) {
 bool RecoveryGameOver::init(Character* racer, hz::Node*) {
     if (!SkilObject::init(racer, nullptr)) return false;
     _timer = kPasses;
+    startSkil();
+    return true;
+}
+
+void RecoveryGameOver::startSkil() {
     Status status = manager()->getSkilStatus();
     status.isInvincible = true;
     manager()->setSkilStatus(status);
-    return true;
+}
+
+void RecoveryGameOver::endSkil() {
+    Status status = manager()->getSkilStatus();
+    status.isInvincible = false;
+    manager()->setSkilStatus(status);
 }
 
 int RecoveryGameOver::update(float) {
@@ -120,9 +130,7 @@ int RecoveryGameOver::update(float) {
     if (_timer-- <= 0) {
         _isExist = false;
         _skilMoveType = -1;
-        Status status = manager()->getSkilStatus();
-        status.isInvincible = false;
-        manager()->setSkilStatus(status);
+        endSkil();
     }
     return _skilMoveType;
 }

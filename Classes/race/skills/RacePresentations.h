@@ -37,6 +37,9 @@ public:
     static RecoveryGameOver* create(Character* racer, hz::Node* layer);
     bool init(Character* racer, hz::Node* layer) override;
     int update(float dt) override;
+    // The protection on, and off again.
+    void startSkil();
+    void endSkil();
 };
 
 // Brings the chosen rival into view beside the player's racers, shows a

@@ -47,3 +47,11 @@ SkilObject* SkilManager::playSkil_goalAreaRendering(Character* ace) {
 SkilObject* SkilManager::playSkil_goalAreaRenderingSingleCombat(Character* racer, Character* second) {
     return entry(SkilRenderingSingleCombat::create(racer, second, this));
 }
+
+SkilObject* SkilManager::playSkil_goalAreaRenderingAce(Character* ace) {
+    return entry(SkilRenderingAce::create(ace, this));
+}
+
+SkilObject* SkilManager::playSkil_goalAreaRenderingAceAssist(Character* assist) {
+    return entry(SkilRenderingAceAssist::create(assist, this));
+}

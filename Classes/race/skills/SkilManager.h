@@ -164,6 +164,10 @@ public:
     SkilObject* playSkil_bondAlbumRendering(Character* racer);
     SkilObject* playSkil_goalAreaRendering(Character* ace);
     SkilObject* playSkil_goalAreaRenderingSingleCombat(Character* racer, Character* second);
+    // The ace's bonus and the ace assist's coin count; no step of the race
+    // starts them.
+    SkilObject* playSkil_goalAreaRenderingAce(Character* ace);
+    SkilObject* playSkil_goalAreaRenderingAceAssist(Character* assist);
 
     // Joins `skill` to the running list (held), under the lock.
     SkilObject* entry(SkilObject* skill);
