@@ -7,12 +7,18 @@
 
 #include "core/Log.h"
 #include "graphics/Renderer.h"
+#include "graphics/Texture.h"
 #include "input/TouchDispatcher.h"
 #include "scene/Node.h"
 #include "scene/Scene.h"
 #include "scene/Scheduler.h"
 
 namespace hz {
+
+namespace {
+// About one 1024 x 1024 sheet: some 4 ms of a software upload.
+constexpr std::size_t kUploadBytesPerFrame = 4u << 20;
+}  // namespace
 
 Director& Director::get() {
     // Never destroyed: nodes released at exit still reach its scheduler.
@@ -153,6 +159,7 @@ void Director::step(float dt) {
 bool Director::render() {
     if (!_view) return false;
     if (!_renderer) _renderer = std::make_unique<Renderer>();
+    Texture::uploadDecoded(kUploadBytesPerFrame);
     Size design = getWinSize();
     float scale = _view->getScale();
     Vec2 origin = _view->getViewportOrigin();
@@ -182,6 +189,34 @@ bool Director::render() {
         _stack.back()->visit(*_renderer, identity, 255, Color3B::kWhite);
     }
     return _renderer->endFrame();
+}
+
+void Director::warmUpDrawing() {
+    if (!_view) return;
+    if (!_renderer) _renderer = std::make_unique<Renderer>();
+    // The rasterizer's code depends on the blend, on the sampler and on
+    // whether each side of a texture is a power of two: one small texture of
+    // each shape, and plain colour, under each blend mode.
+    const std::uint8_t pixels[3 * 3 * 4] = {};
+    std::vector<Handle<Texture>> shapes;
+    for (auto [width, height] : {std::pair{2, 2}, {3, 3}, {2, 3}, {3, 2}})
+        shapes.emplace_back(Texture::createWithPixels(pixels, width, height));
+    shapes.emplace_back(nullptr);
+    _view->bindFrame();
+    // One pixel in the corner of the frame, cleared white as the first
+    // scene starts; the frame is drawn whole before it is shown again.
+    _renderer->beginFrame(glm::ortho(0.0f, 1.0f, 0.0f, 1.0f), 0, 0, 1, 1, Color4B(255, 255, 255, 255));
+    Quad quad;
+    Renderer::makeQuad(quad, glm::mat4(1.0f), Rect(0, 0, 1, 1), 0, 0, 1, 1, Color4B(255, 255, 255, 0));
+    for (BlendMode blend : {BlendMode::Normal, BlendMode::Additive}) {
+        for (const Handle<Texture>& texture : shapes) {
+            _renderer->drawQuad(texture.get(), blend, quad);
+            _renderer->flush();
+        }
+    }
+    _renderer->endFrame();
+    _view->present();  // and the code that shows the frame
+    _renderer->invalidate();
 }
 
 // ---- the view -----------------------------------------------------------------
