@@ -18,6 +18,17 @@ namespace hz {
 namespace {
 // About one 1024 x 1024 sheet: some 4 ms of a software upload.
 constexpr std::size_t kUploadBytesPerFrame = 4u << 20;
+
+// A perspective whose z = 0 plane shows design points one to one, so that
+// flat scenes look flat and a tilted layer recedes in true perspective.
+glm::mat4 cameraFor(Size design) {
+    float eyeZ = (design.height / 2) / std::tan(glm::radians(30.0f));
+    glm::mat4 projection =
+        glm::perspective(glm::radians(60.0f), design.width / design.height, 10.0f, eyeZ + design.height);
+    glm::mat4 view = glm::lookAt(glm::vec3(design.width / 2, design.height / 2, eyeZ),
+                                 glm::vec3(design.width / 2, design.height / 2, 0), glm::vec3(0, 1, 0));
+    return projection * view;
+}
 }  // namespace
 
 Director& Director::get() {
@@ -164,16 +175,8 @@ bool Director::render() {
     float scale = _view->getScale();
     Vec2 origin = _view->getViewportOrigin();
 
-    // A perspective whose z = 0 plane shows design points one to one, so that
-    // flat scenes look flat and a tilted layer recedes in true perspective.
-    float eyeZ = (design.height / 2) / std::tan(glm::radians(30.0f));
-    glm::mat4 projection =
-        glm::perspective(glm::radians(60.0f), design.width / design.height, 10.0f, eyeZ + design.height);
-    glm::mat4 view = glm::lookAt(glm::vec3(design.width / 2, design.height / 2, eyeZ),
-                                 glm::vec3(design.width / 2, design.height / 2, 0), glm::vec3(0, 1, 0));
-
     _view->bindFrame();
-    _renderer->beginFrame(projection * view, int(std::lround(origin.x)), int(std::lround(origin.y)),
+    _renderer->beginFrame(cameraFor(design), int(std::lround(origin.x)), int(std::lround(origin.y)),
                           int(std::lround(design.width * scale)), int(std::lround(design.height * scale)),
                           Color4B(0, 0, 0, 255));
     const glm::mat4 identity(1.0f);
@@ -203,9 +206,15 @@ void Director::warmUpDrawing() {
         shapes.emplace_back(Texture::createWithPixels(pixels, width, height));
     shapes.emplace_back(nullptr);
     _view->bindFrame();
-    // One pixel in the corner of the frame, cleared white as the first
-    // scene starts; the frame is drawn whole before it is shown again.
-    _renderer->beginFrame(glm::ortho(0.0f, 1.0f, 0.0f, 1.0f), 0, 0, 1, 1, Color4B(255, 255, 255, 255));
+    // Through the scenes' own camera and viewport, onto one point in the
+    // corner of the frame, which is cleared white as the first scene starts
+    // and drawn whole before it is shown again.
+    const Size design = getWinSize();
+    const float scale = _view->getScale();
+    const Vec2 origin = _view->getViewportOrigin();
+    _renderer->beginFrame(cameraFor(design), int(std::lround(origin.x)), int(std::lround(origin.y)),
+                          int(std::lround(design.width * scale)), int(std::lround(design.height * scale)),
+                          Color4B(255, 255, 255, 255));
     Quad quad;
     Renderer::makeQuad(quad, glm::mat4(1.0f), Rect(0, 0, 1, 1), 0, 0, 1, 1, Color4B(255, 255, 255, 0));
     for (BlendMode blend : {BlendMode::Normal, BlendMode::Additive}) {
