@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "audio/AudioDevice.h"
 #include "core/Clock.h"
 #include "files/FileUtils.h"
 #include "graphics/GLView.h"
@@ -10,7 +11,9 @@
 #include "scene/Director.h"
 #include "scenes/startup/IPLScene.h"
 #include "services/FoxPlugin.h"
+#include "text/FontAtlas.h"
 #include "ui/AudioManager.h"
+#include "ui/ScreenParts.h"
 
 namespace {
 constexpr float kDesignWidth = 320;
@@ -49,8 +52,14 @@ bool AppDelegate::applicationDidFinishLaunching() {
     srand48(static_cast<long>(hz::Clock::seconds()));
     for (int i = 0; i < 5; ++i) lrand48();
 
+    // Off the game thread while the splash shows: the sound output and the
+    // game's font, which the title needs at once.
+    hz::AudioDevice::openInBackground();
+    hz::FontCache::preload(kGameFont);
     AudioManager::getInstance();
     director.runWithScene(IPLScene::createScene());
+    // While the splash's pictures decode, and before anything is shown.
+    director.warmUpDrawing();
     return true;
 }
 

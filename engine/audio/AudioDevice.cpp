@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "audio/Voice.h"
+#include "core/BackgroundWork.h"
 #include "core/Log.h"
 
 namespace hz {
@@ -212,6 +213,15 @@ bool AudioDevice::ensureOpen() {
     std::lock_guard lock(out.mutex);
     if (out.status != Status::Unopened) return out.available;
     return openLocked(out, nullptr);
+}
+
+void AudioDevice::openInBackground() {
+    if (output().available) return;
+    BackgroundWork::begin();
+    std::thread([] {
+        ensureOpen();
+        BackgroundWork::end();
+    }).detach();
 }
 
 bool AudioDevice::openNamed(const std::string& name) {

@@ -28,6 +28,9 @@ public:
     // Opens the system's default output unless an output was opened, or
     // failed to open, before. True when sound can be heard.
     static bool ensureOpen();
+    // Starts `ensureOpen` on a thread of its own: opening an output takes
+    // milliseconds that the first sound would otherwise wait on the game thread.
+    static void openInBackground();
     // Opens the named output in place of the current one. False, with one
     // log line, when there is no such output; the game is then silent.
     static bool openNamed(const std::string& name);

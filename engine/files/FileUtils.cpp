@@ -1,6 +1,7 @@
 #include "files/FileUtils.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
 
@@ -11,6 +12,8 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <mutex>
+#include <unordered_map>
 
 #include "BuildSettings.h"
 #include "core/Log.h"
@@ -104,22 +107,56 @@ struct ZipFileCloser {
     void operator()(zip_file_t* file) const { zip_fclose(file); }
 };
 
-// Reads one entry to its end. A wrong password can get past the opening
-// check and only show as a failed integrity check at the very end, so the
-// entry is read until libzip reports the end, never just up to its size.
-std::optional<Bytes> readEntry(const std::string& archivePath, const std::string& entry, std::string& why) {
+// An archive stays open while its file is the same one, unchanged: opening
+// one checks every entry's header against the directory, which costs more
+// than reading a small entry, and screens read many entries of one archive.
+// A file replaced or written since is opened (and checked) anew.
+struct OpenArchive {
+    std::mutex mutex;  // one reader of a libzip handle at a time
+    std::unique_ptr<zip_t, ZipCloser> archive;
+    struct stat file {};
+};
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+std::shared_ptr<OpenArchive> openArchive(const std::string& archivePath, std::string& why) {
+    static std::mutex mutex;
+    static auto& open = *new std::unordered_map<std::string, std::shared_ptr<OpenArchive>>;  // kept to the end
+    struct stat file {};
+    const bool exists = ::stat(archivePath.c_str(), &file) == 0;
+    std::lock_guard lock(mutex);
+    auto found = open.find(archivePath);
+    if (found != open.end() && exists && sameFile(found->second->file, file)) return found->second;
+    if (found != open.end()) open.erase(found);
     int code = 0;
-    std::unique_ptr<zip_t, ZipCloser> archive(zip_open(archivePath.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
-    if (!archive) {
+    auto opened = std::make_shared<OpenArchive>();
+    opened->archive.reset(zip_open(archivePath.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
+    if (!opened->archive) {
         zip_error_t error;
         zip_error_init_with_code(&error, code);
         why = fmt::format("cannot open the archive: {}", zip_error_strerror(&error));
         zip_error_fini(&error);
-        return std::nullopt;
+        return nullptr;
     }
+    opened->file = file;
+    if (exists) open.emplace(archivePath, opened);
+    return opened;
+}
+
+// Reads one entry to its end. A wrong password can get past the opening
+// check and only show as a failed integrity check at the very end, so the
+// entry is read until libzip reports the end, never just up to its size.
+std::optional<Bytes> readEntry(const std::string& archivePath, const std::string& entry, std::string& why) {
+    std::shared_ptr<OpenArchive> opened = openArchive(archivePath, why);
+    if (!opened) return std::nullopt;
+    std::lock_guard lock(opened->mutex);
+    zip_t* archive = opened->archive.get();
     zip_stat_t stat;
     zip_stat_init(&stat);
-    if (zip_stat(archive.get(), entry.c_str(), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)) {
+    if (zip_stat(archive, entry.c_str(), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)) {
         why = "no such entry";
         return std::nullopt;
     }
@@ -128,9 +165,9 @@ std::optional<Bytes> readEntry(const std::string& archivePath, const std::string
         return std::nullopt;
     }
     std::unique_ptr<zip_file_t, ZipFileCloser> file(
-        zip_fopen_encrypted(archive.get(), entry.c_str(), 0, build_settings::kArchivePassword));
+        zip_fopen_encrypted(archive, entry.c_str(), 0, build_settings::kArchivePassword));
     if (!file) {
-        why = fmt::format("cannot open the entry: {}", zip_strerror(archive.get()));
+        why = fmt::format("cannot open the entry: {}", zip_strerror(archive));
         return std::nullopt;
     }
     Bytes data(static_cast<std::size_t>(stat.size));

@@ -17,6 +17,8 @@ namespace hz {
 namespace {
 
 std::atomic<std::size_t> gLiveBytes{0};
+// Textures made from file bytes and not uploaded yet, oldest first (game thread).
+std::vector<const Texture*> gUnuploaded;
 std::atomic<std::uint64_t> gGeneration{0};
 constexpr int kMaxTextureSide = 8192;
 
@@ -112,6 +114,7 @@ bool Texture::init(std::vector<std::uint8_t> pngBytes, std::string key) {
     auto pending = std::make_shared<Pending>();
     pending->key = std::move(key);
     _pending = pending;
+    gUnuploaded.push_back(this);
     DecodePool::get().push([pending, bytes = std::move(pngBytes)] {
         Image image;
         std::string why;
@@ -126,23 +129,47 @@ bool Texture::init(std::vector<std::uint8_t> pngBytes, std::string key) {
 }
 
 unsigned Texture::getName() const {
-    if (_pending) {
-        std::shared_ptr<Pending> pending = std::move(_pending);
-        std::unique_lock lock(pending->mutex);
-        pending->done.wait(lock, [&] { return pending->finished; });
-        const Image& image = pending->image;
-        if (image.empty())
-            MissingAssets::report(pending->key, pending->why);
-        else if (image.width() != _width || image.height() != _height)
-            MissingAssets::report(pending->key, "the picture's size differs from its header");
-        else
-            upload(image.pixels().data(), _width, _height);
-    }
+    if (_pending) finishPending(true);
     return _name;
 }
 
+bool Texture::finishPending(bool wait) const {
+    std::shared_ptr<Pending> pending = _pending;
+    std::unique_lock lock(pending->mutex);
+    if (!pending->finished) {
+        if (!wait) return false;
+        pending->done.wait(lock, [&] { return pending->finished; });
+    }
+    _pending.reset();
+    std::erase(gUnuploaded, this);
+    const Image& image = pending->image;
+    if (image.empty())
+        MissingAssets::report(pending->key, pending->why);
+    else if (image.width() != _width || image.height() != _height)
+        MissingAssets::report(pending->key, "the picture's size differs from its header");
+    else
+        upload(image.pixels().data(), _width, _height);
+    pending->image = Image();  // the pixels now live on the GPU
+    return true;
+}
+
+void Texture::uploadDecoded(std::size_t budgetBytes) {
+    std::size_t spent = 0;
+    for (std::size_t i = 0; i < gUnuploaded.size();) {
+        const Texture* texture = gUnuploaded[i];
+        if (spent > 0 && spent + texture->byteSize() > budgetBytes) break;
+        if (texture->finishPending(false))
+            spent += texture->byteSize();  // it has left the list
+        else
+            ++i;
+    }
+}
+
+std::size_t Texture::pendingUploads() { return gUnuploaded.size(); }
+
+// A new texture changes no frame drawn before it: those frames never drew it,
+// and a texture name used again was a deleted one, whose deletion counted.
 bool Texture::upload(const std::uint8_t* rgba, int width, int height) const {
-    noteChanged();
     glGenTextures(1, &_name);
     glBindTexture(GL_TEXTURE_2D, _name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -155,6 +182,7 @@ bool Texture::upload(const std::uint8_t* rgba, int width, int height) const {
 }
 
 Texture::~Texture() {
+    if (_pending) std::erase(gUnuploaded, this);
     if (_name) {
         glDeleteTextures(1, &_name);
         noteChanged();  // a new texture may get the same name

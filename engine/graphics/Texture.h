@@ -41,6 +41,14 @@ public:
     const std::string& getKey() const { return _key; }
     void setKey(std::string key) { _key = std::move(key); }
 
+    // Uploads textures whose background decode has finished, oldest first,
+    // up to about `budgetBytes` (at least one when any is ready), so that a
+    // screen's pictures go up a few a frame before they are first drawn
+    // rather than all in the frame that first shows them. Game thread only.
+    static void uploadDecoded(std::size_t budgetBytes);
+    // Textures still waiting for their decode or their upload.
+    static std::size_t pendingUploads();
+
     // Bytes of all textures alive, for the statistics.
     static std::size_t liveBytes();
     // Changes whenever a texture is uploaded, changed in place or dropped:
@@ -56,6 +64,8 @@ public:
 
 private:
     bool upload(const std::uint8_t* rgba, int width, int height) const;
+    // Uploads the finished decode; false when it has not finished.
+    bool finishPending(bool wait) const;
 
     mutable std::shared_ptr<Pending> _pending;
     mutable unsigned _name = 0;

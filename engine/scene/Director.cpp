@@ -7,12 +7,29 @@
 
 #include "core/Log.h"
 #include "graphics/Renderer.h"
+#include "graphics/Texture.h"
 #include "input/TouchDispatcher.h"
 #include "scene/Node.h"
 #include "scene/Scene.h"
 #include "scene/Scheduler.h"
 
 namespace hz {
+
+namespace {
+// About one 1024 x 1024 sheet: some 4 ms of a software upload.
+constexpr std::size_t kUploadBytesPerFrame = 4u << 20;
+
+// A perspective whose z = 0 plane shows design points one to one, so that
+// flat scenes look flat and a tilted layer recedes in true perspective.
+glm::mat4 cameraFor(Size design) {
+    float eyeZ = (design.height / 2) / std::tan(glm::radians(30.0f));
+    glm::mat4 projection =
+        glm::perspective(glm::radians(60.0f), design.width / design.height, 10.0f, eyeZ + design.height);
+    glm::mat4 view = glm::lookAt(glm::vec3(design.width / 2, design.height / 2, eyeZ),
+                                 glm::vec3(design.width / 2, design.height / 2, 0), glm::vec3(0, 1, 0));
+    return projection * view;
+}
+}  // namespace
 
 Director& Director::get() {
     // Never destroyed: nodes released at exit still reach its scheduler.
@@ -153,20 +170,13 @@ void Director::step(float dt) {
 bool Director::render() {
     if (!_view) return false;
     if (!_renderer) _renderer = std::make_unique<Renderer>();
+    Texture::uploadDecoded(kUploadBytesPerFrame);
     Size design = getWinSize();
     float scale = _view->getScale();
     Vec2 origin = _view->getViewportOrigin();
 
-    // A perspective whose z = 0 plane shows design points one to one, so that
-    // flat scenes look flat and a tilted layer recedes in true perspective.
-    float eyeZ = (design.height / 2) / std::tan(glm::radians(30.0f));
-    glm::mat4 projection =
-        glm::perspective(glm::radians(60.0f), design.width / design.height, 10.0f, eyeZ + design.height);
-    glm::mat4 view = glm::lookAt(glm::vec3(design.width / 2, design.height / 2, eyeZ),
-                                 glm::vec3(design.width / 2, design.height / 2, 0), glm::vec3(0, 1, 0));
-
     _view->bindFrame();
-    _renderer->beginFrame(projection * view, int(std::lround(origin.x)), int(std::lround(origin.y)),
+    _renderer->beginFrame(cameraFor(design), int(std::lround(origin.x)), int(std::lround(origin.y)),
                           int(std::lround(design.width * scale)), int(std::lround(design.height * scale)),
                           Color4B(0, 0, 0, 255));
     const glm::mat4 identity(1.0f);
@@ -182,6 +192,40 @@ bool Director::render() {
         _stack.back()->visit(*_renderer, identity, 255, Color3B::kWhite);
     }
     return _renderer->endFrame();
+}
+
+void Director::warmUpDrawing() {
+    if (!_view) return;
+    if (!_renderer) _renderer = std::make_unique<Renderer>();
+    // The rasterizer's code depends on the blend, on the sampler and on
+    // whether each side of a texture is a power of two: one small texture of
+    // each shape, and plain colour, under each blend mode.
+    const std::uint8_t pixels[3 * 3 * 4] = {};
+    std::vector<Handle<Texture>> shapes;
+    for (auto [width, height] : {std::pair{2, 2}, {3, 3}, {2, 3}, {3, 2}})
+        shapes.emplace_back(Texture::createWithPixels(pixels, width, height));
+    shapes.emplace_back(nullptr);
+    _view->bindFrame();
+    // Through the scenes' own camera and viewport, onto one point in the
+    // corner of the frame, which is cleared white as the first scene starts
+    // and drawn whole before it is shown again.
+    const Size design = getWinSize();
+    const float scale = _view->getScale();
+    const Vec2 origin = _view->getViewportOrigin();
+    _renderer->beginFrame(cameraFor(design), int(std::lround(origin.x)), int(std::lround(origin.y)),
+                          int(std::lround(design.width * scale)), int(std::lround(design.height * scale)),
+                          Color4B(255, 255, 255, 255));
+    Quad quad;
+    Renderer::makeQuad(quad, glm::mat4(1.0f), Rect(0, 0, 1, 1), 0, 0, 1, 1, Color4B(255, 255, 255, 0));
+    for (BlendMode blend : {BlendMode::Normal, BlendMode::Additive}) {
+        for (const Handle<Texture>& texture : shapes) {
+            _renderer->drawQuad(texture.get(), blend, quad);
+            _renderer->flush();
+        }
+    }
+    _renderer->endFrame();
+    _view->present();  // and the code that shows the frame
+    _renderer->invalidate();
 }
 
 // ---- the view -----------------------------------------------------------------

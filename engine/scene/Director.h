@@ -63,6 +63,11 @@ public:
     // Draws the running scene into the view's frame. False when the frame
     // is the last one again, which the frame still shows (nothing was drawn).
     bool render();
+    // Draws each kind of quad the renderer sends once, off the visible
+    // picture, and shows the blank frame: a software rasterizer builds its
+    // code for each on first use, which would stall the first frames that
+    // show one. Called once the first scene is built, before its first frame.
+    void warmUpDrawing();
     std::uint64_t getFrameCount() const { return _frames; }
     // Background handling: a stopped loop neither steps nor draws. The first
     // step after a restart contains none of the time away.

@@ -1,6 +1,7 @@
 #include "services/Host.h"
 
 #include <SDL.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -24,7 +25,18 @@ std::string defaultDataDir() {
     return "hibazaka-data";
 }
 
-Host::Host(HostOptions options) : _options(std::move(options)) {}
+namespace {
+constexpr int kMapAbove = 256 * 1024;
+}  // namespace
+
+Host::Host(HostOptions options) : _options(std::move(options)) {
+    // Pictures, their decoded pixels and the software driver's copies of
+    // them are megabytes each and come and go with the screens. Left to the
+    // C library, its mapping threshold rises to their size and they are
+    // taken from the heap, which keeps their memory once they are freed; a
+    // fixed threshold maps each apart and gives it back when it goes.
+    mallopt(M_MMAP_THRESHOLD, kMapAbove);
+}
 
 Host::~Host() = default;
 

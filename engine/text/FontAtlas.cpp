@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <future>
 #include <optional>
 
+#include "core/BackgroundWork.h"
 #include "core/Log.h"
 #include "core/MissingAssets.h"
 #include "graphics/Texture.h"
@@ -322,9 +324,10 @@ namespace {
 
 struct CacheState {
     std::shared_ptr<FreeTypeLibrary> library;
-    std::unordered_map<std::string, std::shared_ptr<const Bytes>> fonts;  // by full path
-    std::unordered_map<std::string, Handle<FontAtlas>> atlases;           // by full path, size and outline
-    std::unordered_map<std::string, std::string> unusable;                // font names that failed, and why
+    std::unordered_map<std::string, std::shared_ptr<const Bytes>> fonts;         // by full path
+    std::unordered_map<std::string, std::future<std::optional<Bytes>>> reading;  // by full path
+    std::unordered_map<std::string, Handle<FontAtlas>> atlases;                  // by full path, size and outline
+    std::unordered_map<std::string, std::string> unusable;                       // font names that failed, and why
     std::uint32_t generation = 0;
     std::vector<ChainFace> chain = FontCache::defaultChain();
     // The chain with the file that is installed of each face, once looked up.
@@ -342,7 +345,13 @@ std::shared_ptr<const Bytes> fontData(const std::string& fullPath) {
     CacheState& state = cache();
     auto found = state.fonts.find(fullPath);
     if (found != state.fonts.end()) return found->second;
-    std::optional<Bytes> bytes = FileUtils::get().getDataFromFile(fullPath);
+    std::optional<Bytes> bytes;
+    if (auto read = state.reading.find(fullPath); read != state.reading.end()) {
+        bytes = read->second.get();
+        state.reading.erase(read);
+    } else {
+        bytes = FileUtils::get().getDataFromFile(fullPath);
+    }
     if (!bytes) return nullptr;
     auto data = std::make_shared<const Bytes>(std::move(*bytes));
     state.fonts.emplace(fullPath, data);
@@ -425,8 +434,22 @@ FontAtlas* FontCache::getAtlas(std::string_view fontFile, int pixelSize, int out
     return atlas;
 }
 
+void FontCache::preload(std::string_view fontFile) {
+    CacheState& state = cache();
+    std::string fullPath = FileUtils::get().fullPathForFilename(fontFile);
+    if (fullPath.empty() || state.fonts.contains(fullPath) || state.reading.contains(fullPath)) return;
+    BackgroundWork::begin();
+    state.reading.emplace(fullPath, std::async(std::launch::async, [fullPath] {
+                              std::optional<Bytes> bytes = FileUtils::get().getDataFromFile(fullPath);
+                              BackgroundWork::end();
+                              return bytes;
+                          }));
+}
+
 void FontCache::purge() {
     CacheState& state = cache();
+    for (auto& [path, read] : state.reading) read.wait();
+    state.reading.clear();
     state.atlases.clear();
     state.fonts.clear();
     state.unusable.clear();

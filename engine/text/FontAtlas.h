@@ -132,6 +132,9 @@ public:
     // The shared atlas of the font found as `fontFile` along the search paths,
     // or null when the font is missing or damaged (reported once).
     static FontAtlas* getAtlas(std::string_view fontFile, int pixelSize, int outlineWidth);
+    // Starts reading the font found as `fontFile` on a thread of its own, so
+    // that the first label in it does not read the file on the game thread.
+    static void preload(std::string_view fontFile);
     // Drops every atlas and font; labels alive rebuild from fresh ones.
     static void purge();
     // Changes with every purge.

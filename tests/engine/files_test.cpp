@@ -208,6 +208,22 @@ TEST_F(FilesTest, ArchiveEntriesReadOnlyWithTheBuiltInPasswordAndWhenWhole) {
     EXPECT_EQ(MissingAssets::list().size(), static_cast<std::size_t>(refused));
 }
 
+// An archive stays open between reads; one replaced or damaged since is read
+// as the file now stands.
+TEST_F(FilesTest, ArchiveReadAgainAfterItChangedGivesWhatItHoldsNow) {
+    const fs::path path = writable / "data" / "system";
+    makeArchive(path, {{"system/a.json", "first"}}, build_settings::kArchivePassword);
+    EXPECT_EQ(asText(FileUtils::get().getFileDataFromZip(path.string(), "system/a.json", nullptr)), "first");
+    makeArchive(path, {{"system/a.json", "second"}, {"system/b.json", "new"}}, build_settings::kArchivePassword);
+    EXPECT_EQ(asText(FileUtils::get().getFileDataFromZip(path.string(), "system/a.json", nullptr)), "second");
+    EXPECT_EQ(asText(FileUtils::get().getFileDataFromZip(path.string(), "system/b.json", nullptr)), "new");
+    std::string bytes = readFile(path);
+    writeFile(path, bytes.substr(0, bytes.size() / 2));
+    EXPECT_FALSE(FileUtils::get().getFileDataFromZip(path.string(), "system/a.json", nullptr).has_value());
+    fs::remove(path);
+    EXPECT_FALSE(FileUtils::get().getFileDataFromZip(path.string(), "system/b.json", nullptr).has_value());
+}
+
 // With the traditional method a wrong password passes the opening check about
 // once in a few hundred tries and then yields garbage; only the check at the
 // end of the entry tells. Many entries make sure that case comes up.

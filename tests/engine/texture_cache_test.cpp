@@ -13,6 +13,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "BuildSettings.h"
@@ -288,6 +289,27 @@ TEST_F(TextureCacheTest, SpriteTakesItsPictureWhenTheAsyncLoadCompletes) {
     replaced->setTexture(cache().addImage("red.png"));
     settledFrame();
     EXPECT_EQ(replaced->getTexture(), cache().getTextureForKey("red.png"));
+}
+
+// Pictures decoded in the background go up before anything draws them, no
+// more a call than the budget allows (but always one); one dropped before its
+// upload leaves nothing behind.
+TEST_F(TextureCacheTest, DecodedPicturesUploadAheadWithinTheBudget) {
+    Handle<Texture> red = cache().addImage("red.png");
+    Handle<Texture> green = cache().addImage("green.png");
+    cache().addImage("blue.png");
+    cache().removeTextureForKey("blue.png");
+    AutoreleasePool::drain();
+    ASSERT_EQ(Texture::pendingUploads(), 2u) << "the dropped picture left the list";
+    for (int i = 0; i < 1000 && Texture::pendingUploads() > 0; ++i) {
+        const std::size_t before = Texture::pendingUploads();
+        Texture::uploadDecoded(1);
+        EXPECT_LE(before - Texture::pendingUploads(), 1u) << "one a call within a budget of one byte";
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(Texture::pendingUploads(), 0u);
+    EXPECT_NE(red->getName(), 0u);
+    EXPECT_NE(green->getName(), 0u);
 }
 
 TEST_F(TextureCacheTest, PurgeDropsOnlyWhatTheCacheAloneHoldsAndKeepsPinnedPictures) {

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <iomanip>
 #include <sstream>
+#include <thread>
 
 #include "BackendLink.h"
 #include "audio/SimpleAudioEngine.h"
@@ -70,6 +71,12 @@ std::string withOk(bool ok, const picojson::object& fields) {
 
 std::string answer(const picojson::object& fields) { return withOk(true, fields); }
 
+double threadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
 }  // namespace
 
 std::string failure(const std::string& error) { return withOk(false, {{"error", picojson::value(error)}}); }
@@ -120,15 +127,27 @@ void Driver::settle() {
 }
 
 void Driver::frames(int count) {
+    using std::chrono::steady_clock;
+    const auto interval =
+        std::chrono::duration_cast<steady_clock::duration>(std::chrono::duration<double>(hz::Director::kFrameInterval));
     for (int i = 0; i < count; ++i) {
+        if (_options.paced) {
+            // The next frame starts on the next tick of a 60 Hz display; after
+            // a frame that took longer, at once.
+            const auto now = steady_clock::now();
+            if (_nextFrame > now) std::this_thread::sleep_until(_nextFrame);
+            _nextFrame = std::max(_nextFrame, now - interval) + interval;
+        }
         _clock->advance(hz::Director::kFrameInterval);
-        const auto started = std::chrono::steady_clock::now();
+        const double cpuStarted = threadCpuSeconds();
+        const auto started = steady_clock::now();
         _host->stepFrame();
         if (_options.drawEachFrame && _host->render()) {
             if (hz::GLView* view = hz::Director::get().getOpenGLView()) view->present();
         }
-        _lastFrameSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        settle();
+        _lastFrameSeconds = std::chrono::duration<double>(steady_clock::now() - started).count();
+        _lastFrameCpuSeconds = threadCpuSeconds() - cpuStarted;
+        if (!_options.paced) settle();
     }
 }
 

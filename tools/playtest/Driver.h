@@ -4,6 +4,7 @@
 // the journeys play the whole game through it.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,10 @@ struct DriverOptions {
     // Draws and shows every frame as the window does, so that frame times can
     // be measured; otherwise a frame is drawn only for a shot.
     bool drawEachFrame = false;
+    // Runs frames as the window does, for measuring them: 60 a second of real
+    // time, with background work (decoding, requests) going on beside them
+    // instead of finishing between them. Runs then no longer repeat exactly.
+    bool paced = false;
 };
 
 class Driver {
@@ -39,8 +44,10 @@ public:
     // Draws and shows every frame from now on, or only for shots.
     void setDrawEachFrame(bool drawn) { _options.drawEachFrame = drawn; }
     // The wall time of the last frame's step (and drawing, when every frame
-    // is drawn), without the wait for background work that follows it.
+    // is drawn), without the wait for background work that follows it when
+    // frames are not paced; and the game thread's processor time in it.
     double lastFrameSeconds() const { return _lastFrameSeconds; }
+    double lastFrameCpuSeconds() const { return _lastFrameCpuSeconds; }
     void down(hz::Vec2 point);
     void move(hz::Vec2 point);
     void up(hz::Vec2 point);
@@ -73,6 +80,8 @@ private:
     std::unique_ptr<AppDelegate> _app;
     std::string _error;
     double _lastFrameSeconds = 0;
+    double _lastFrameCpuSeconds = 0;
+    std::chrono::steady_clock::time_point _nextFrame;
 };
 
 // The one line of JSON that reports a failure.

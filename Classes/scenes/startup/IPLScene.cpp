@@ -13,6 +13,9 @@ constexpr hz::Rect kLogoCut{0, 0, 640, 1136};
 constexpr float kLogoFadeIn = 2.0f;
 constexpr float kLogoFadeOut = 1.0f;
 constexpr float kToTitleFade = 1.0f;
+// While the logo fades in, once its first frames have gone by.
+constexpr float kPreloadMusicAfter = 0.5f;
+constexpr float kPreloadSoundsAfter = 0.6f;
 }  // namespace
 
 const char* const IPLScene::kSharedTextures[10] = {
@@ -32,11 +35,12 @@ bool IPLScene::init() {
     if (!Layer::init()) return false;
     addChild(hz::ColorLayer::create(hz::Color4B(255, 255, 255, 255)));
 
+    // The logo decodes first: the splash shows it at once, the shared sheets later.
+    hz::Sprite* logo = hz::Sprite::create(kLogo, kLogoCut);
     hz::TextureCache& textures = hz::TextureCache::get();
     for (const char* name : kSharedTextures) textures.addImage(name);
     for (const char* name : kSharedTextures) textures.pinTexture(name);
 
-    hz::Sprite* logo = hz::Sprite::create(kLogo, kLogoCut);
     logo->setScale(0.5f);
     logo->setPosition(160, 284);
     logo->setOpacity(0);
@@ -49,6 +53,8 @@ bool IPLScene::init() {
          })}));
 
     Global::getInstance();
+    scheduleOnce([](float) { TitleScene::preloadMusic(); }, kPreloadMusicAfter, "music");
+    scheduleOnce([](float) { TitleScene::preloadSounds(); }, kPreloadSoundsAfter, "sounds");
     return true;
 }
 

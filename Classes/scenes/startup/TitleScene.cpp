@@ -35,6 +35,7 @@ constexpr float kOptionsScale = 0.75f;
 constexpr hz::Vec2 kOptionsPlace{268, 41};  // y above the bottom of the visible area
 
 constexpr const char* kTitleMusic = "BGM01";
+constexpr const char* kStartSound = "hiba_01";
 constexpr const char* kMenuMusic = "HZ_Menu_M1";
 constexpr float kSceneFade = 0.5f;
 
@@ -48,6 +49,10 @@ hz::Scene* TitleScene::createScene() {
 
 TitleScene* TitleScene::create() { return hz::create<TitleScene>(); }
 
+void TitleScene::preloadMusic() { AudioManager::getInstance()->preloadBGM(kTitleMusic); }
+
+void TitleScene::preloadSounds() { AudioManager::getInstance()->preloadSE(kStartSound); }
+
 bool TitleScene::init() {
     if (!Layer::init()) return false;
     _isTapped = false;
@@ -55,7 +60,7 @@ bool TitleScene::init() {
 
     AudioManager* audio = AudioManager::getInstance();
     audio->playBGM(kTitleMusic, true);
-    audio->preloadSE("hiba_01");
+    audio->preloadSE(kStartSound);
 
     _touchListener = hz::TouchListener::create();
     _touchListener->onTouchBegan = [this](hz::Touch* touch) { return onTouchBegan(touch); };

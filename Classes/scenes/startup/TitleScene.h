@@ -18,6 +18,10 @@ class TitleScene : public hz::Layer {
 public:
     static hz::Scene* createScene();
     static TitleScene* create();
+    // What the title plays at once, read ahead by the splash in frames of
+    // their own, so that the title's first frame does not read it.
+    static void preloadMusic();
+    static void preloadSounds();
     void update(float dt) override;
     bool init() override;
     ~TitleScene() override;
