@@ -18,7 +18,6 @@
 #include "race/result/ResultRules.h"
 #include "scene/Scene.h"
 
-class EventRewardInfo;
 class NoticeWindow;
 namespace grants {
 class Snapshot;
@@ -56,7 +55,6 @@ private:
     void update_score(float dt);
     void setup_gainItem();
     void setup_missionRecipt();
-    void openRewardInfoWindow();
     void setup_connect();
     void saveFinished();
     void leaveGains();
@@ -86,8 +84,6 @@ private:
 
     hz::Handle<hz::Menu> _phaseMenu;
     hz::Handle<hz::Layer> _window;  // share, record, level-up or a reward notice
-    std::vector<hz::Handle<EventRewardInfo>> _receivedRewards;
-    std::size_t _rewardIndex = 0;
     std::vector<int> _drawnCards;
     int _shownAlbums = 0;
     bool _saving = false;
