@@ -182,7 +182,7 @@ void EventScene::fillCell(hz::TableViewCell* cell, int index) {
             auto* shown = dynamic_cast<EventRewardInfo*>(sender->getUserObject());
             if (!shown || blocked()) return;
             playYesSound();
-            openRewardWindow(shown->getRewardItemName(), shown->getRewardItemSrc());
+            openRewardWindow(shown->getRewardItemName(), shown->getRewardItemSrc(), shown->getName());
         },
         {248, 18}, 0.35f);
     button->setUserObject(reward);
@@ -200,7 +200,7 @@ void EventScene::fillCell(hz::TableViewCell* cell, int index) {
         28, {177, 18}, right, {1, 0.5f});
 }
 
-void EventScene::openRewardWindow(const std::string& imagePath, hz::Rect sourceRect) {
+void EventScene::openRewardWindow(const std::string& imagePath, hz::Rect sourceRect, const std::string& caption) {
     if (_rewardWindow) return;
     MessageWindow* window =
         MessageWindow::createWithWindow(screenCentre(), {296, 296}, 0.1f, imagePath, sourceRect, 4, true);
@@ -219,6 +219,7 @@ void EventScene::openRewardWindow(const std::string& imagePath, hz::Rect sourceR
             playYesSound();
         });
     });
+    if (!caption.empty()) window->setText({0, -166}, caption, 16, hz::TextHAlignment::Center);
     _rewardWindow = window;
     addChild(window, kRewardWindowOrder);
     window->windowOpen();

@@ -37,8 +37,9 @@ public:
 
     void createInfo();
     void openCancelWindow();
-    // The picture of a reward, large, over a dim layer, with a close button.
-    void openRewardWindow(const std::string& imagePath, hz::Rect sourceRect);
+    // The picture of a reward, large, over a dim layer, with a close button;
+    // `caption` (what and how many) under it.
+    void openRewardWindow(const std::string& imagePath, hz::Rect sourceRect, const std::string& caption = {});
     void update_courseLayer(StageInfo* course);
     CharacterParameter* searchChParam(int id) const;
     ItemInfo* searchItemInfo(int id) const;

@@ -159,7 +159,9 @@ bool TounamentParticipationScene::init() {
         addLabel(plate, gold ? "一定時間無敵状態でスタートダッシュできる。" : "ゴール前に奇跡を起こす。", 24, {130, 30},
                  left, {0, 0.5f})
             ->setScale(gold ? 0.8f : 1.0f, 1.0f);
-        addLabel(plate, fmt::format("{}", gold ? kGoldBoostPrice : kSilverBoostPrice), 24, {510, 90})->setScale(1.0f);
+        // The price starts just right of its coin, so that four digits clear it.
+        addLabel(plate, fmt::format("{}", gold ? kGoldBoostPrice : kSilverBoostPrice), 24, {500, 90}, {}, {0, 0.5f})
+            ->setScale(1.0f);
         hz::Sprite* mark = addPicture(plate, skin::kSkin2, kCheck, {435, 100}, 1.0f);
         mark->setVisible(false);
         (gold ? _goldBoostMark : _silverBoostMark) = mark;
