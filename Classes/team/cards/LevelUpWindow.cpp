@@ -18,9 +18,9 @@
 #include "team/TeamParts.h"
 #include "team/cards/CardGrowth.h"
 #include "text/Label.h"
-#include "ui/ServiceSave.h"
 #include "ui/AudioManager.h"
 #include "ui/ScreenParts.h"
+#include "ui/ServiceSave.h"
 #include "ui/Skin.h"
 
 namespace {

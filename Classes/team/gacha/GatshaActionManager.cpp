@@ -17,10 +17,10 @@
 #include "team/cards/CharacterSelectScene.h"
 #include "team/gacha/LimitBreakManager.h"
 #include "text/Label.h"
-#include "ui/ServiceSave.h"
 #include "ui/AudioManager.h"
 #include "ui/ItemViewer.h"
 #include "ui/ScreenParts.h"
+#include "ui/ServiceSave.h"
 #include "ui/SkilCutIn.h"
 #include "ui/Skin.h"
 

@@ -22,10 +22,10 @@
 #include "team/cards/CharacterSelectScene.h"
 #include "team/party/CharactersSortScene.h"
 #include "text/Label.h"
-#include "ui/ServiceSave.h"
 #include "ui/InfoTable.h"
 #include "ui/ScreenParts.h"
 #include "ui/ScrollMenu.h"
+#include "ui/ServiceSave.h"
 #include "ui/Skin.h"
 #include "widgets/TableView.h"
 
