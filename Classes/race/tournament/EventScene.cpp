@@ -219,7 +219,7 @@ void EventScene::openRewardWindow(const std::string& imagePath, hz::Rect sourceR
             playYesSound();
         });
     });
-    if (!caption.empty()) window->setText({0, -166}, caption, 16, hz::TextHAlignment::Center);
+    if (!caption.empty()) window->setText({0, -124}, caption, 14, hz::TextHAlignment::Center);
     _rewardWindow = window;
     addChild(window, kRewardWindowOrder);
     window->windowOpen();

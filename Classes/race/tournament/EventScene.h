@@ -38,7 +38,7 @@ public:
     void createInfo();
     void openCancelWindow();
     // The picture of a reward, large, over a dim layer, with a close button;
-    // `caption` (what and how many) under it.
+    // `caption` (what and how many) along its foot.
     void openRewardWindow(const std::string& imagePath, hz::Rect sourceRect, const std::string& caption = {});
     void update_courseLayer(StageInfo* course);
     CharacterParameter* searchChParam(int id) const;
