@@ -14,7 +14,6 @@
 #include "data/backend/ZUZAzuvaveManager.h"
 #include "data/master/BondAlbum.h"
 #include "data/master/CharacterParameter.h"
-#include "data/master/EventRewardInfo.h"
 #include "data/master/ItemInfo.h"
 #include "data/master/JsonParse.h"
 #include "data/master/StageInfo.h"
@@ -39,6 +38,7 @@
 #include "race/result/PrideContributionWindow.h"
 #include "race/result/StageRecordWindow.h"
 #include "race/skills/SkilManager.h"
+#include "race/tournament/EventRewardExchange.h"
 #include "scenes/home/HomeScene.h"
 #include "scenes/tutorial/TutorialManager.h"
 #include "services/FoxPlugin.h"
@@ -671,93 +671,13 @@ void GoalResult::afterGains() {
 // ---- phase 3: event rewards ----------------------------------------------------------
 
 void GoalResult::setup_missionRecipt() {
-    addDimLayer(*this);
-    UserParameter& player = user();
-    _receivedRewards.clear();
-    _rewardIndex = 0;
-    const auto rewards =
-        readMasters<EventRewardInfo>("json/datas/json_event_reward_datas.json", JsonParse::eventReward_jsonParser);
-    const auto items = readMasters<ItemInfo>("json/datas/json_item_datas.json", JsonParse::item_jsonParser);
-    const float top = visibleOrigin().y + visibleSize().height, bottom = visibleOrigin().y;
-    addPicture(*this, "hz_sys_03.png", {472, 104, 456, 144}, {160, top - 80});
-    addPicture(*this, skin::kCaptions, {352, 152, 320, 48}, {160, top - 80});
-    UserStageInfo* record = handedCourse();
-    if (StageInfo* course = record ? record->getStageInfo() : nullptr) {
-        const std::tm start = Global::convertTMFromTimeStamp(int(course->getStartTimeLong()));
-        const std::tm end = Global::convertTMFromTimeStamp(int(course->getEndTimeLong()));
-        TextStyle left;
-        left.alignment = hz::TextHAlignment::Left;
-        addLabel(*this,
-                 fmt::format("{}月{}日〜{}月{}日までに､ミッション\nコースで落し物を拾いましょう!!", start.tm_mon + 1,
-                             start.tm_mday, end.tm_mon + 1, end.tm_mday),
-                 28, {14, top - 152}, left, {0, 0.5f});
-    }
-    float y = top - 200;
-    for (const auto& [id, reward] : rewards) {
-        UserItem* owned = player.searchUserItem(reward->getTargetItemIndex());
-        const int held = owned ? owned->getNumber() : 0;
-        auto item = items.find(reward->getTargetItemIndex());
-        addRow(*this,
-               fmt::format("{} {}/{}", item == items.end() ? "" : item->second->getName(), held,
-                           reward->getRequiredNumber()),
-               {300, y}, true);
-        y -= 22;
-        if (!owned || held < reward->getRequiredNumber()) continue;
-        owned->addNumber(-reward->getRequiredNumber());
-        _receivedRewards.push_back(reward);
-        switch (reward->getRewardType()) {
-            case 0:
-                player.addSilverCoind(reward->getRewardNumber());
-                break;
-            case 1:
-                player.addGoldCoin(reward->getRewardNumber());
-                break;
-            case 2:
-                grants::grantItem(player, reward->getRewardItemID(), reward->getRewardNumber(), grants::Unknown::Drop);
-                break;
-            case 3:
-                grants::grantCard(player, reward->getRewardItemID(), 1, grants::Unknown::Drop);
-                break;
-            default:
-                break;
-        }
-    }
-    addLabel(*this, "イベント開催中！\n現在の獲得情報", 28, {160, bottom + 120}, {}, {0.5f, 0.5f}, 900000);
-    _phaseMenu = addMenu(*this, 900000);
-    addButton(*_phaseMenu, kResultSheet, kRecordButton,
-              [this](hz::Node*) {
-                  if (windowOpen()) return;
-                  playYesSound();
-                  _window = StageRecordWindow::create([this] { removeLater(*this, _window); });
-                  if (_window) addChild(_window, kWindowOrder);
-              },
-              {79.5f, bottom + 31});
-    addButton(*_phaseMenu, kResultSheet, kNextButton,
-              [this](hz::Node*) {
-                  if (windowOpen()) return;
-                  playYesSound();
-                  openRewardInfoWindow();
-              },
-              {234, bottom + 31});
+    if (EventRewardExchange* exchange = EventRewardExchange::create(handedCourse(), [this] { changeScene(4); }))
+        addChild(exchange);
+    else
+        changeScene(4);
 }
 
 void GoalResult::update_missionRecipt(float) {}
-
-void GoalResult::openRewardInfoWindow() {
-    if (_rewardIndex < _receivedRewards.size()) {
-        const EventRewardInfo& reward = *_receivedRewards[_rewardIndex++];
-        _window = addNotice(*this,
-                            createMessageNotice(fmt::format("{}\n{}", reward.getName(), reward.getExplanation()),
-                                                [this] {
-                                                    playYesSound();
-                                                    _window = nullptr;
-                                                    openRewardInfoWindow();
-                                                }),
-                            kWindowOrder);
-        return;
-    }
-    changeScene(4);
-}
 
 // ---- phase 4: the save ------------------------------------------------------------------
 

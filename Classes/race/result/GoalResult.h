@@ -22,10 +22,10 @@
 #include "scene/Scene.h"
 
 class CharacterParameter;
-class EventRewardInfo;
 class ItemInfo;
 class LimitBreakManager;
 class MissionManager;
+class NoticeWindow;
 class UserBondAlbum;
 namespace grants {
 class Snapshot;
@@ -77,7 +77,6 @@ private:
     void update_gainItem(float dt);
     void setup_missionRecipt();
     void update_missionRecipt(float dt);
-    void openRewardInfoWindow();
     void setup_connect();
     void update_connect(float dt);
     void saveFinished();
@@ -123,8 +122,6 @@ private:
     hz::HandleVector<CharacterParameter> _cardMasters;
     hz::HandleVector<ItemInfo> _itemMasters;
     RowTable _cardRows;  // for the album viewer, read when first needed
-    std::vector<hz::Handle<EventRewardInfo>> _receivedRewards;
-    std::size_t _rewardIndex = 0;
     std::vector<int> _drawnCards;
     int _shownAlbums = 0;
     bool _saving = false;

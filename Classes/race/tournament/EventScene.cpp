@@ -8,19 +8,23 @@
 #include "data/master/ItemInfo.h"
 #include "data/master/JsonParse.h"
 #include "data/master/StageInfo.h"
-#include "data/player/UserItem.h"
 #include "data/player/UserParameter.h"
 #include "data/player/UserStageInfo.h"
 #include "data/save/Global.h"
 #include "graphics/Sprite.h"
 #include "input/MenuItem.h"
 #include "race/tournament/CourseView.h"
+#include "race/tournament/EventRewards.h"
 #include "race/tournament/TounamentParticipationScene.h"
 #include "scenes/home/HomeScene.h"
+#include "ui/InfoTable.h"
+#include "ui/MessageWindow.h"
 #include "ui/Notices.h"
 #include "ui/ScreenParts.h"
+#include "ui/ScrollMenu.h"
 #include "ui/Skin.h"
 #include "ui/UserStatusWindow.h"
+#include "widgets/TableView.h"
 
 namespace {
 constexpr int kBackendOrder = 1100000;
@@ -133,31 +137,20 @@ void EventScene::createInfo() {
     addLabel(*this, fmt::format("走行距離{:.1f}km", float(course->getStageRoadMax()) / 1000.0f), 28,
              {10, bottom() + 116}, left, {0, 0.5f});
     _courseLayer = hz::Layer::create();
-    course_view::update_courseLayer(_courseLayer, course);
+    update_courseLayer(course);
     addChild(_courseLayer);
 
     // The rewards with the player's progress towards each.
-    RowTable rewardRows = JsonParse::eventReward_jsonParser(
-        JsonParse::loadZipJsonFile("json/datas/json_event_reward_datas.json", JsonParse::kMasterArchive));
-    RowTable itemRows = JsonParse::item_jsonParser(
-        JsonParse::loadZipJsonFile("json/datas/json_item_datas.json", JsonParse::kMasterArchive));
-    float y = top() - 150;
-    for (const auto& [id, rewardRow] : rewardRows) {
-        hz::Handle<EventRewardInfo> reward = EventRewardInfo::parseMapData(rewardRow);
-        if (!reward) continue;
-        y -= 40;
-        if (y < top() - 280) break;
-        addPictureSized(*this, "hz_sys_03.png", {0, 840, 608, 120}, {160, y}, {304, 40});
-        auto item = itemRows.find(reward->getTargetItemIndex());
-        if (item != itemRows.end())
-            if (hz::Handle<ItemInfo> info = ItemInfo::parseMapData(item->second))
-                addPictureSized(*this, info->getImgName(), info->getSrc(), {100, y}, {36, 36});
-        UserItem* held = user.searchUserItem(reward->getTargetItemIndex());
-        TextStyle right;
-        right.alignment = hz::TextHAlignment::Right;
-        addLabel(*this, fmt::format("{}/{}", held ? held->getNumber() : 0, reward->getRequiredNumber()), 28, {185, y},
-                 right, {1, 0.5f});
-        addPictureSized(*this, reward->getRewardItemName(), reward->getRewardItemSrc(), {256, y}, {38, 38});
+    _masters = event_rewards::Masters::read();
+    if (_masters.complete()) {
+        const int rewards = int(_masters.rewards.size());
+        _rewardTable =
+            InfoTable::createWithSize({8, top() - 277}, {304, 120}, {304, 40}, InfoTable::kVertical, false, false);
+        _rewardTable->setBounceable(event_rewards::bounces(rewards));
+        _rewardTable->setCallback_cellMax([rewards] { return event_rewards::cellCount(rewards); });
+        _rewardTable->setCallback_cellData([this](hz::TableViewCell* cell, int index) { fillCell(cell, index); });
+        _rewardTable->reloadTable(true);
+        addChild(_rewardTable);
     }
     addButton(*_menu, "hz_sys_05.png", {0, 592, 256, 104},
               [this](hz::Node*) {
@@ -166,6 +159,76 @@ void EventScene::createInfo() {
                   leave(&TounamentParticipationScene::createScene);
               },
               {160, bottom() + 34});
+}
+
+void EventScene::update_courseLayer(StageInfo* course) { course_view::update_courseLayer(_courseLayer, course); }
+
+CharacterParameter* EventScene::searchChParam(int id) const { return _masters.searchChParam(id); }
+
+ItemInfo* EventScene::searchItemInfo(int id) const { return _masters.searchItemInfo(id); }
+
+void EventScene::fillCell(hz::TableViewCell* cell, int index) {
+    addPictureSized(*cell, "hz_sys_03.png", {0, 840, 608, 120}, {0, 2}, {304, 40})->setAnchorPoint({0, 0});
+    if (index < 0 || std::size_t(index) >= _masters.rewards.size()) return;
+    EventRewardInfo* reward = _masters.rewards.at(std::size_t(index));
+    // The button first: a row then draws in few batches.
+    ScrollMenu* menu = ScrollMenu::create();
+    menu->setName("menu");
+    menu->setPosition(0, 0);
+    cell->addChild(menu);
+    hz::MenuItemSprite* button = createButton(
+        skin::kSkin2, {808, 608, 216, 88},
+        [this](hz::Node* sender) {
+            auto* shown = dynamic_cast<EventRewardInfo*>(sender->getUserObject());
+            if (!shown || blocked()) return;
+            playYesSound();
+            openRewardWindow(shown->getRewardItemName(), shown->getRewardItemSrc(), shown->getName());
+        },
+        {248, 18}, 0.35f);
+    button->setUserObject(reward);
+    menu->addChild(button);
+    if (CharacterParameter* card = searchChParam(reward->getTargetChIndex()))
+        addPictureSized(*cell, card->getHomeFaceImgName(), card->getHomeFaceIconRect(), {44, 18}, {30, 30});
+    if (ItemInfo* item = searchItemInfo(reward->getTargetItemIndex()))
+        addPictureSized(*cell, item->getImgName(), item->getSrc(), {92, 18}, {36, 36});
+    TextStyle right;
+    right.alignment = hz::TextHAlignment::Right;
+    addLabel(
+        *cell,
+        fmt::format("{}/{}", event_rewards::held(*Global::getInstance()->getUserParam(), reward->getTargetItemIndex()),
+                    reward->getRequiredNumber()),
+        28, {177, 18}, right, {1, 0.5f});
+}
+
+void EventScene::openRewardWindow(const std::string& imagePath, hz::Rect sourceRect, const std::string& caption) {
+    if (_rewardWindow) return;
+    MessageWindow* window =
+        MessageWindow::createWithWindow(screenCentre(), {296, 296}, 0.1f, imagePath, sourceRect, 4, true);
+    if (!window) return;
+    window->setMenuSprite2({120, 120}, {40, 48}, skin::kSkin2, skin::kCloseCross, [this](hz::Node*) {
+        if (!_rewardWindow || _rewardClosing) return;
+        _rewardClosing = true;
+        _rewardWindow->windowClose([this] {
+            // Taken down from its own button: kept until the next frame.
+            hz::Handle<MessageWindow> shown = std::move(_rewardWindow);
+            _rewardWindow = nullptr;
+            _rewardClosing = false;
+            if (shown) shown->removeFromParentAndCleanup(true);
+            hz::Director::get().performInGameThread([shown] {});
+            setListTouchable(true);
+            playYesSound();
+        });
+    });
+    if (!caption.empty()) window->setText({0, -124}, caption, 14, hz::TextHAlignment::Center);
+    _rewardWindow = window;
+    addChild(window, kRewardWindowOrder);
+    window->windowOpen();
+    setListTouchable(false);
+}
+
+void EventScene::setListTouchable(bool touchable) {
+    if (_menu) _menu->setEnabled(touchable);
+    if (_rewardTable) _rewardTable->setTouchable(touchable);
 }
 
 void EventScene::openCancelWindow() {
@@ -178,7 +241,7 @@ void EventScene::openCancelWindow() {
     }));
 }
 
-bool EventScene::blocked() const { return _leaving || _cancelWindow; }
+bool EventScene::blocked() const { return _leaving || _cancelWindow || _rewardWindow; }
 
 void EventScene::leave(hz::Scene* (*next)()) {
     if (_leaving) return;

@@ -13,13 +13,17 @@
 #include "data/save/Global.h"
 #include "graphics/Sprite.h"
 #include "input/MenuItem.h"
+#include "input/TouchDispatcher.h"
 #include "race/TestRun.h"
 #include "race/tournament/CourseView.h"
 #include "race/tournament/TounamentSelectScene.h"
 #include "scenes/home/HomeScene.h"
 #include "scenes/tutorial/TutorialManager.h"
+#include "team/gacha/GatshaScene.h"
+#include "team/party/PartySelectScene.h"
 #include "ui/Notices.h"
 #include "ui/ScreenParts.h"
+#include "ui/ServiceSave.h"
 #include "ui/Skin.h"
 #include "ui/UserStatusWindow.h"
 
@@ -28,6 +32,7 @@ constexpr hz::Rect kBoostPlate{0, 848, 606, 120};
 constexpr hz::Rect kCheck{832, 248, 56, 56};
 constexpr int kBackendOrder = 1100000;
 constexpr const char* kShortTickets = "チケットが足りません。";
+constexpr const char* kBoostDropped = "コインが足りないため、\nブーストを外しました。";
 
 float top() { return visibleOrigin().y + visibleSize().height; }
 float bottom() { return visibleOrigin().y; }
@@ -48,7 +53,10 @@ hz::Scene* TounamentParticipationScene::createScene() {
 
 TounamentParticipationScene* TounamentParticipationScene::create() { return hz::create<TounamentParticipationScene>(); }
 
-TounamentParticipationScene::~TounamentParticipationScene() { backend().leaveScreen(*this); }
+TounamentParticipationScene::~TounamentParticipationScene() {
+    removeTouchListener(_touchListener);
+    backend().leaveScreen(*this);
+}
 
 void TounamentParticipationScene::updateTicket(UserParameter& player, int now) {
     if (player.getUserTicket() > kFullTickets - 1) return;
@@ -95,6 +103,7 @@ TounamentParticipationScene::Spent TounamentParticipationScene::spend(UserParame
 
 bool TounamentParticipationScene::init() {
     if (!Layer::init()) return false;
+    _touchListener = addTouchListener(*this);
     _handedStage = handOver().userStageInfo;
     _menu = addMenu(*this, 1);
     // The way back comes first: whatever cannot be built, it can always be taken.
@@ -108,7 +117,9 @@ bool TounamentParticipationScene::init() {
                       leave(&TounamentSelectScene::createScene);
               },
               {28, top() - 80});
-    if (!course_view::addAceBackdrop(*this)) return true;
+    _backdrop = hz::Layer::create();
+    addChild(_backdrop);
+    if (!course_view::addAceBackdrop(*_backdrop)) return true;
     _menu->setLocalZOrder(2);
 
     _statusBar = UserStatusWindow::create([this] { _menu->setEnabled(false); }, [this] { _menu->setEnabled(true); });
@@ -148,13 +159,16 @@ bool TounamentParticipationScene::init() {
         addLabel(plate, gold ? "一定時間無敵状態でスタートダッシュできる。" : "ゴール前に奇跡を起こす。", 24, {130, 30},
                  left, {0, 0.5f})
             ->setScale(gold ? 0.8f : 1.0f, 1.0f);
-        addLabel(plate, fmt::format("{}", gold ? kGoldBoostPrice : kSilverBoostPrice), 24, {510, 90})->setScale(1.0f);
+        // The price starts just right of its coin, so that four digits clear it.
+        addLabel(plate, fmt::format("{}", gold ? kGoldBoostPrice : kSilverBoostPrice), 24, {500, 90}, {}, {0, 0.5f})
+            ->setScale(1.0f);
         hz::Sprite* mark = addPicture(plate, skin::kSkin2, kCheck, {435, 100}, 1.0f);
         mark->setVisible(false);
         (gold ? _goldBoostMark : _silverBoostMark) = mark;
     };
     boost(true, 113);
     boost(false, 48);
+    addButton(*_menu, skin::kSkin2, {608, 856, 288, 168}, [this](hz::Node*) { openGacha(); }, {160, cy - 24});
 
     for (int i = 0; i < 6; ++i) {
         _faces[std::size_t(i)] =
@@ -167,7 +181,7 @@ bool TounamentParticipationScene::init() {
 
     if (_handedStage) {
         _courseLayer = hz::Layer::create();
-        course_view::update_courseLayer(_courseLayer, _handedStage->getStageInfo());
+        update_courseLayer(_handedStage->getStageInfo());
         addChild(_courseLayer);
         backend().removeFromParent();
         addChild(&backend(), kBackendOrder);
@@ -175,6 +189,10 @@ bool TounamentParticipationScene::init() {
             TutorialManager::getInstance()->adoptBy(*this);
     }
     return true;
+}
+
+void TounamentParticipationScene::update_courseLayer(StageInfo* course) {
+    course_view::update_courseLayer(_courseLayer, course);
 }
 
 void TounamentParticipationScene::update_partyInfo() {
@@ -200,7 +218,78 @@ void TounamentParticipationScene::update_partyInfo() {
 }
 
 bool TounamentParticipationScene::blocked() const {
-    return _leaving || _started || _noticeWindow || (_statusBar && _statusBar->getIsAction());
+    return _leaving || _started || _noticeWindow || _partyEditor || _gachaLayer ||
+           (_statusBar && _statusBar->getIsAction());
+}
+
+bool TounamentParticipationScene::onTouchBegan(hz::Touch* touch) {
+    Global::getInstance()->setTouchBeganPos(touch->getLocation());
+    Global::getInstance()->setTouchPos(touch->getLocation());
+    return true;
+}
+
+void TounamentParticipationScene::onTouchMoved(hz::Touch* touch) {
+    Global::getInstance()->setTouchPos(touch->getLocation());
+}
+
+void TounamentParticipationScene::onTouchEnded(hz::Touch* touch) {
+    Global::getInstance()->setTouchPos(touch->getLocation());
+    if (blocked()) return;
+    for (const hz::Handle<hz::Sprite>& face : _faces) {
+        if (!face || !face->getParent()) continue;
+        const hz::Vec2 at = face->getParent()->convertToNodeSpace(touch->getLocation());
+        if (face->getBoundingBox().contains(at)) {
+            openPartyEditor();
+            return;
+        }
+    }
+}
+
+void TounamentParticipationScene::setInputsEnabled(bool enabled) {
+    if (_menu) _menu->setEnabled(enabled);
+    if (_statusBar) _statusBar->setEnableButton(enabled);
+}
+
+void TounamentParticipationScene::closeSubScreen(hz::Handle<hz::Layer>& field) {
+    hz::Handle<hz::Layer> screen = std::move(field);
+    field = nullptr;
+    if (!screen) return;
+    removeChild(screen);
+    // Kept until the next frame: the callback that runs now is the screen's own.
+    hz::Director::get().performInGameThread([screen] {});
+    setInputsEnabled(true);
+    // The gacha or a card's level-up may have spent what a boost costs.
+    UserParameter& player = user();
+    bool dropped = false;
+    if (_isGoldBoost && player.getAllGoldCoin() < kGoldBoostPrice) _isGoldBoost = false, dropped = true;
+    if (_isSilverBoost && player.getSilverCoin() < kSilverBoostPrice) _isSilverBoost = false, dropped = true;
+    if (_goldBoostMark) _goldBoostMark->setVisible(_isGoldBoost);
+    if (_silverBoostMark) _silverBoostMark->setVisible(_isSilverBoost);
+    if (dropped) openNotice(kBoostDropped);
+}
+
+void TounamentParticipationScene::openPartyEditor() {
+    if (blocked() || !_faces[0]) return;
+    _partyEditor = PartySelectScene::create([this] {
+        closeSubScreen(_partyEditor);
+        // The party as the editor saved it; a new ace brings its school.
+        update_partyInfo();
+        _backdrop->removeAllChildren();
+        course_view::addAceBackdrop(*_backdrop);
+    });
+    if (!_partyEditor) return;
+    playYesSound();
+    addChild(_partyEditor, _partyEditor->getLocalZOrder());
+    setInputsEnabled(false);
+}
+
+void TounamentParticipationScene::openGacha() {
+    if (blocked()) return;
+    playYesSound();
+    _gachaLayer = GatshaScene::create([this] { closeSubScreen(_gachaLayer); });
+    if (!_gachaLayer) return;
+    addChild(_gachaLayer, _gachaLayer->getLocalZOrder());
+    setInputsEnabled(false);
 }
 
 void TounamentParticipationScene::openNotice(const char* text) {
@@ -265,7 +354,7 @@ void TounamentParticipationScene::appStateAnswered() {
     }
     _silverBoostMark->setVisible(_isSilverBoost);
     _goldBoostMark->setVisible(_isGoldBoost);
-    if (spent.boostDropped) openNotice("コインが足りないため、\nブーストを外しました。");
+    if (spent.boostDropped) openNotice(kBoostDropped);
     // The tickets, the boosts and the statistic land together, or nothing is spent.
     if (!before.save({SaveBlock::ud, SaveBlock::umm})) {
         backend().reset();
@@ -279,6 +368,9 @@ void TounamentParticipationScene::appStateAnswered() {
     hand.isSilverBoost = _isSilverBoost;
     hand.isGoldBoost = _isGoldBoost;
     hand.userStageInfo = _handedStage;
+    // The device holds what the race costs: offline, the race may go on and
+    // the service takes it with its next save.
+    backend().setErrorWayOn(ServiceSave::kGoOnText, [this] { leave(&TestRun::createScene); });
     if (!backend().connect_save_user_data()) leave(&TestRun::createScene);
 }
 

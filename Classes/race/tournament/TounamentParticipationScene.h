@@ -11,6 +11,7 @@
 #include "scene/Scene.h"
 
 class NoticeWindow;
+class StageInfo;
 class UserParameter;
 class UserStageInfo;
 class UserStatusWindow;
@@ -18,6 +19,7 @@ namespace hz {
 class Label;
 class Menu;
 class Sprite;
+class Touch;
 class TouchListener;
 }  // namespace hz
 
@@ -45,10 +47,20 @@ public:
     };
     static Spent spend(UserParameter& user, int tickets, bool& silverBoost, bool& goldBoost, int now);
 
+    bool onTouchBegan(hz::Touch* touch);
+    void onTouchMoved(hz::Touch* touch);
+    void onTouchEnded(hz::Touch* touch);
+    void onTouchCancelled(hz::Touch*) {}
+
     bool isStarted() const { return _started; }
+    hz::Layer* getPartyEditor() const { return _partyEditor.get(); }
+    hz::Layer* getGacha() const { return _gachaLayer.get(); }
+    NoticeWindow* getNotice() const { return _noticeWindow.get(); }
     bool isGoldBoost() const { return _isGoldBoost; }
     bool isSilverBoost() const { return _isSilverBoost; }
     void update_partyInfo();
+    // The course view of `course` in the course layer.
+    void update_courseLayer(StageInfo* course);
     std::string describeClass() const override { return "TounamentParticipationScene"; }
 
 private:
@@ -58,6 +70,11 @@ private:
     void refused();
     void openNotice(const char* text);
     void leave(hz::Scene* (*next)());
+    void openPartyEditor();
+    void openGacha();
+    // Takes a sub-screen down from inside its own callback and gives the buttons back.
+    void closeSubScreen(hz::Handle<hz::Layer>& field);
+    void setInputsEnabled(bool enabled);
 
     hz::Handle<hz::Menu> _menu;
     bool _started = false;
@@ -71,4 +88,8 @@ private:
     std::array<hz::Handle<hz::Label>, 6> _levels;
     hz::Handle<UserStatusWindow> _statusBar;
     hz::Handle<NoticeWindow> _noticeWindow;
+    hz::Handle<hz::Layer> _backdrop;  // the ace's school
+    hz::Handle<hz::Layer> _partyEditor;
+    hz::Handle<hz::Layer> _gachaLayer;
+    hz::TouchListener* _touchListener = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "data/save/Global.h"
 #include "graphics/Sprite.h"
 #include "input/MenuItem.h"
+#include "input/TouchDispatcher.h"
 #include "race/tournament/CourseView.h"
 #include "race/tournament/TounamentInformation.h"
 #include "race/tournament/TounamentParticipationScene.h"
@@ -20,6 +21,7 @@
 #include "scenes/tutorial/TutorialManager.h"
 #include "ui/AudioManager.h"
 #include "ui/ScreenParts.h"
+#include "ui/ScrollBarView.h"
 #include "ui/Skin.h"
 #include "ui/UserStatusWindow.h"
 #include "widgets/ScrollView.h"
@@ -65,6 +67,8 @@ hz::Scene* TounamentSelectScene::createScene() {
 TounamentSelectScene* TounamentSelectScene::create() { return hz::create<TounamentSelectScene>(); }
 
 TounamentSelectScene::~TounamentSelectScene() {
+    removeTouchListener(_touchListener);
+    if (_scrollView) _scrollView->setDelegate(nullptr);
     AudioManager::getInstance()->playBGM("HZ_Menu_M1", true);
     ZUZAzuvaveManager* backend = ZUZAzuvaveManager::getInstance();
     if (backend->getParent() == this) removeChild(backend, false);
@@ -73,6 +77,7 @@ TounamentSelectScene::~TounamentSelectScene() {
 bool TounamentSelectScene::init() {
     if (!Layer::init()) return false;
     AudioManager::getInstance()->playBGM("HZ_Map_M2", true);
+    _touchListener = addTouchListener(*this);
     // The way back comes first: whatever cannot be built, it can always be taken.
     _menu = addMenu(*this, kMenuOrder);
     addButton(*_menu, skin::kSkin1, {0, 400, 112, 96},
@@ -101,7 +106,10 @@ bool TounamentSelectScene::init() {
     _scrollView->setDirection(hz::ScrollView::Direction::Both);
     _scrollView->setAnchorPoint({0, 0});
     _scrollView->setPosition(0, bottom() + 150);
+    _scrollView->setDelegate(this);
     addChild(_scrollView);
+    _horizontalBar = ScrollBarView::create(_scrollView, ScrollBarView::kHorizontalOutside);
+    _verticalBar = ScrollBarView::create(_scrollView, ScrollBarView::kVerticalInside);
 
     addPicture(*this, "ch_sd_001.png", {0, 0, 256, 256}, {256, bottom() + 214});
     hz::MenuItemSprite* missions = addButton(*_menu, kMapSheet, {0, 696, 208, 88},
@@ -166,8 +174,10 @@ bool TounamentSelectScene::init() {
     ZUZAzuvaveManager* backend = ZUZAzuvaveManager::getInstance();
     backend->removeFromParent();
     addChild(backend, kBackendOrder);
-    if (TutorialManager::getInstance()->isSubTutorial_Tounament_Select())
+    if (!_tutorialShown && TutorialManager::getInstance()->isSubTutorial_Tounament_Select()) {
+        _tutorialShown = true;
         TutorialManager::getInstance()->adoptBy(*this);
+    }
     return true;
 }
 
@@ -179,11 +189,13 @@ hz::Layer* TounamentSelectScene::createStageMap() {
         sprite->setAnchorPoint({0, 1});
     }
     _stageMenu = addMenu(*map, 1);
+    bool firstWon = false;
     UserParameter& user = *Global::getInstance()->getUserParam();
     for (const hz::Handle<UserStageInfo>& progress : user.getUserStagesInfo()) {
         const course_view::Button state = course_view::buttonOf(user, *progress);
         if (state == course_view::Button::Hidden) continue;
         const int best = progress->getBestRank();
+        firstWon = firstWon || best == 1;
         const float x = best >= 1 && best <= 3 ? 208.0f + 72.0f * float(best) : 208.0f;
         hz::MenuItemSprite* button = addButton(
             *_stageMenu, kMapSheet, {x, 696, 72, 72},
@@ -196,6 +208,11 @@ hz::Layer* TounamentSelectScene::createStageMap() {
             button->getNormalImage()->setColor(kGrey);
             button->setScale(0.45f);
         }
+    }
+    // A course won for the first time brings the hint of the courses it opens.
+    if (firstWon && !_tutorialShown && TutorialManager::getInstance()->isSubTutorial_Stage_Up()) {
+        _tutorialShown = true;
+        TutorialManager::getInstance()->adoptBy(*this);
     }
     _cursor = addPicture(*map, kMapSheet, {0, 784, 152, 132}, {0, 0}, 0.5f, 2);
     _cursor->setAnchorPoint({0.25f, 0.5f});
@@ -223,8 +240,27 @@ void TounamentSelectScene::selectCourse(hz::MenuItemSprite* button) {
     if (open) handOver().userStageInfo = progress;
     _info->getNormalImage()->setColor(kWhite);
     _info->setEnabled(true);
+    update_courseLayer(course);
+}
+
+void TounamentSelectScene::update_courseLayer(StageInfo* course) {
     course_view::update_courseLayer(_courseLayer, course, 288);
 }
+
+void TounamentSelectScene::scrollViewDidScroll(hz::ScrollView*) {
+    if (_verticalBar) _verticalBar->refresh();
+    if (_horizontalBar) _horizontalBar->refresh();
+}
+
+bool TounamentSelectScene::onTouchBegan(hz::Touch* touch) {
+    Global::getInstance()->setTouchBeganPos(touch->getLocation());
+    Global::getInstance()->setTouchPos(touch->getLocation());
+    return true;
+}
+
+void TounamentSelectScene::onTouchMoved(hz::Touch* touch) { Global::getInstance()->setTouchPos(touch->getLocation()); }
+
+void TounamentSelectScene::onTouchEnded(hz::Touch* touch) { Global::getInstance()->setTouchPos(touch->getLocation()); }
 
 bool TounamentSelectScene::blocked() const { return _leaving || _missionLayer || _informationLayer; }
 

@@ -8,19 +8,23 @@
 
 #include "data/Record.h"
 #include "scene/Scene.h"
+#include "widgets/ScrollView.h"
 
 class MissionScene;
+class ScrollBarView;
+class StageInfo;
 class UserStageInfo;
 class UserStatusWindow;
 namespace hz {
 class Label;
 class Menu;
 class MenuItemSprite;
-class ScrollView;
 class Sprite;
+class Touch;
+class TouchListener;
 }  // namespace hz
 
-class TounamentSelectScene : public hz::Layer {
+class TounamentSelectScene : public hz::Layer, public hz::ScrollViewDelegate {
 public:
     enum Tag { kBack = 0, kMissions = 1, kNext = 2, kInfo = 3 };
     static constexpr int kMenuOrder = 900003;
@@ -32,6 +36,16 @@ public:
     // The map picture with the course buttons and the cursor.
     hz::Layer* createStageMap();
     void selectCourse(hz::MenuItemSprite* button);
+    // The course view of `course`, its right end label at 288.
+    void update_courseLayer(StageInfo* course);
+
+    void scrollViewDidScroll(hz::ScrollView* view) override;
+    void scrollViewDidZoom(hz::ScrollView*) override {}
+    bool onTouchBegan(hz::Touch* touch);
+    void onTouchMoved(hz::Touch* touch);
+    void onTouchEnded(hz::Touch* touch);
+    void onTouchCancelled(hz::Touch*) {}
+
     hz::Menu* getStageMenu() const { return _stageMenu.get(); }
     std::string describeClass() const override { return "TounamentSelectScene"; }
 
@@ -43,6 +57,7 @@ private:
     hz::Handle<hz::Menu> _menu;
     hz::Handle<hz::Menu> _stageMenu;
     hz::Handle<hz::ScrollView> _scrollView;
+    hz::Handle<ScrollBarView> _verticalBar, _horizontalBar;
     hz::Handle<hz::Label> _stageLabel;
     hz::Handle<hz::Label> _distanceLabel;
     hz::Handle<hz::Sprite> _cursor;
@@ -53,5 +68,7 @@ private:
     hz::Handle<hz::MenuItemSprite> _info;
     hz::Handle<hz::Layer> _informationLayer;
     RowTable _characterRows;
+    hz::TouchListener* _touchListener = nullptr;
+    bool _tutorialShown = false;  // a hint was started by this opening
     bool _leaving = false;
 };
