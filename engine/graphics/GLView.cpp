@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/Log.h"
+#include "graphics/Texture.h"
 
 namespace hz {
 namespace {
@@ -109,6 +110,7 @@ GLView::~GLView() {
 bool GLView::createFramebuffer() {
     glGenTextures(1, &_colorTexture);
     glBindTexture(GL_TEXTURE_2D, _colorTexture);
+    Texture::noteBound();
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, _frameWidth, _frameHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -191,6 +193,7 @@ void GLView::present() {
     glUseProgram(_blitProgram);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, _colorTexture);
+    Texture::noteBound();
     glUniform1i(glGetUniformLocation(_blitProgram, "u_frame"), 0);
     glBindBuffer(GL_ARRAY_BUFFER, _blitBuffer);
     glEnableVertexAttribArray(0);

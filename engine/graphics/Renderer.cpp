@@ -256,11 +256,11 @@ void Renderer::submit(const Batch& batch) {
         _glScissorRect = batch.scissor;
     }
     const unsigned texture = batch.textureId ? batch.textureId : _whiteTexture;
-    // An upload or a glyph binds its own texture: the generation tells.
-    if (texture != _glTexture || Texture::generation() != _glTextureGeneration) {
+    // An upload, a glyph or the view binds its own texture: the count tells.
+    if (texture != _glTexture || Texture::bindings() != _glTextureBindings) {
         glBindTexture(GL_TEXTURE_2D, texture);
         _glTexture = texture;
-        _glTextureGeneration = Texture::generation();
+        _glTextureBindings = Texture::bindings();
     }
     if (!_glBlendSet || batch.blend != _glBlend) {
         if (batch.blend == BlendMode::Additive)

@@ -131,7 +131,7 @@ private:
     std::vector<std::uint16_t> _indices;
     // What the GL holds, to leave out calls that would change nothing.
     unsigned _glTexture = ~0u;
-    std::uint64_t _glTextureGeneration = 0;
+    std::uint64_t _glTextureBindings = 0;
     BlendMode _glBlend = BlendMode::Normal;
     bool _glBlendSet = false;
     unsigned _whiteTexture = 0;

@@ -20,6 +20,7 @@ std::atomic<std::size_t> gLiveBytes{0};
 // Textures made from file bytes and not uploaded yet, oldest first (game thread).
 std::vector<const Texture*> gUnuploaded;
 std::atomic<std::uint64_t> gGeneration{0};
+std::atomic<std::uint64_t> gBindings{0};
 constexpr int kMaxTextureSide = 8192;
 
 // Decodes pictures for textures made from file bytes. The threads live for
@@ -172,6 +173,7 @@ std::size_t Texture::pendingUploads() { return gUnuploaded.size(); }
 bool Texture::upload(const std::uint8_t* rgba, int width, int height) const {
     glGenTextures(1, &_name);
     glBindTexture(GL_TEXTURE_2D, _name);
+    noteBound();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -194,6 +196,13 @@ std::size_t Texture::liveBytes() { return gLiveBytes.load(); }
 
 std::uint64_t Texture::generation() { return gGeneration.load(std::memory_order_relaxed); }
 
-void Texture::noteChanged() { gGeneration.fetch_add(1, std::memory_order_relaxed); }
+void Texture::noteChanged() {
+    gGeneration.fetch_add(1, std::memory_order_relaxed);
+    noteBound();
+}
+
+std::uint64_t Texture::bindings() { return gBindings.load(std::memory_order_relaxed); }
+
+void Texture::noteBound() { gBindings.fetch_add(1, std::memory_order_relaxed); }
 
 }  // namespace hz

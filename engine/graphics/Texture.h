@@ -56,6 +56,10 @@ public:
     static std::uint64_t generation();
     // To be called by whoever writes into a texture's pixels directly.
     static void noteChanged();
+    // Changes whenever a texture is bound outside the renderer (an upload, a
+    // glyph, the view's own frame), which then binds its own again.
+    static std::uint64_t bindings();
+    static void noteBound();
 
     bool init(const std::uint8_t* rgba, int width, int height);
     bool init(std::vector<std::uint8_t> pngBytes, std::string key);

@@ -10,6 +10,7 @@
 
 #include "race/result/GoalResult.h"
 #include "race_journeys/RaceJourney.h"
+#include "team/cards/LevelUpWindow.h"
 
 namespace event_journey {
 
@@ -118,7 +119,12 @@ protected:
             << "the score";
         driver->frames(90);
         shot(shotName);
-        press(kNoticeOk);  // a level-up notice, when there is one
+        if (auto* levelUp = dynamic_cast<LevelUpWindow*>(result()->getWindow())) {
+            // A level-up: its window closes on its own button.
+            driver->frames(30);
+            pressNode(levelUp->getConfirmButton());
+            driver->frames(20);
+        }
         driver->frames(30);
         press({220, 284 - 150});
         ASSERT_TRUE(stepUntil([&] { return !result() || result()->getPhase() >= 2; }, 10, 5)) << "the gains";

@@ -102,12 +102,6 @@ hz::ColorLayer* addFadingDim(hz::Node& parent) {
     return dim;
 }
 
-hz::Label* addRow(hz::Node& parent, const std::string& text, hz::Vec2 at, bool right) {
-    TextStyle style;
-    style.alignment = right ? hz::TextHAlignment::Right : hz::TextHAlignment::Left;
-    return addLabel(parent, text, 28, at, style, hz::Vec2(right ? 1.0f : 0.0f, 0.5f));
-}
-
 // A row of the score panel that counts up from 0 to `value`.
 NumberSprite* addCount(hz::Node& parent, int value, const char* unit, hz::Vec2 at, bool right) {
     NumberSprite* count = NumberSprite::create(kCountFrames);
