@@ -411,12 +411,7 @@ std::string Driver::execute(const std::string& line) {
         // A course raced from here is raced as by a player past the main
         // tutorial: the tutorial's windows and cover go, and so does its race mode.
         TutorialManager* tutorial = TutorialManager::getInstance();
-        if (tutorial->getIsMainTutorial()) {
-            tutorial->setIsMainTutorial(false);
-            tutorial->removeEverything();
-            tutorial->modal_remove();
-            tutorial->leaveScreen();
-        }
+        if (tutorial->getIsMainTutorial()) tutorial->abandonMainTutorial();
         std::string why = TestRun::startCourse(int(course));
         if (!why.empty()) return failure(why);
         return answer({{"course", number(double(course))}});
