@@ -780,21 +780,22 @@ Picture Artist::homeFaces(const std::string& path, const std::vector<const Perso
 }
 
 Picture Artist::raceFace(const std::string& path, const Person& person) const {
+    // The race shows the left 117 of the 160 pixels (its face column stands
+    // 22 points from the screen's edge): the frame closes there, and the
+    // stamina gauge is drawn into its well at x 97 to 113. The runner's bib
+    // carries the number.
     Picture picture{path, 160, 128, {{"icon", 0, 0, 160, 128}}, {}, {}};
     Doc doc;
     doc.body += fmt::format(
-        R"~(<rect x="3" y="5" width="154" height="118" rx="24" fill="{}" class="ink" style="stroke-width: 5"/>)~",
+        R"~(<rect x="3" y="5" width="114" height="118" rx="24" fill="{}" class="ink" style="stroke-width: 5"/>)~",
         person.colours.at("kit"));
-    doc.body += fmt::format(R"~(<circle cx="50" cy="64" r="45" fill="{}"/>)~", person.colours.at("kit-light"));
+    doc.body += fmt::format(R"~(<circle cx="48" cy="64" r="42" fill="{}"/>)~", person.colours.at("kit-light"));
     const double scale = 0.6;
     doc.body +=
-        clipped(doc.clipRect(6, 8, 148, 112, 21), figureAt(person, standing<Pose>(), face(person, "smile"), 50,
+        clipped(doc.clipRect(6, 8, 108, 112, 21), figureAt(person, standing<Pose>(), face(person, "smile"), 48,
                                                            62 + (_parts.ground.y - _parts.head.y) * scale, scale));
     // The well the stamina gauge is drawn in.
-    doc.body += R"~(<rect x="92" y="6" width="26" height="88" rx="10" fill="#3b2a45"/>)~";
-    doc.body += placed(138, 32, 0.56, part(fmt::format("emblem-{}", person.school), person));
-    doc.body += fmt::format(R"~(<text x="138" y="106" font-size="30" class="cap" style="stroke-width: 7">{}</text>)~",
-                            person.id);
+    doc.body += R"~(<rect x="93" y="6" width="22" height="88" rx="9" fill="#3b2a45"/>)~";
     picture.svg = document(picture.width, picture.height, doc.defs, doc.body);
     return picture;
 }
