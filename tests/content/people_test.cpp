@@ -116,7 +116,8 @@ TEST_F(PeopleTest, EveryPictureACardNamesIsThereWithSomethingInEveryCut) {
         // The race face of the person, and the cut-in file.
         const Image& race = image(raceFaces.at(n));
         ASSERT_TRUE(race.holds({0, 0, 160, 128}));
-        EXPECT_GT(race.coverage({0, 0, 160, 128}), 0.8);
+        // Filled where the race shows it, at the screen's edge: the left 118.
+        EXPECT_GT(race.coverage({0, 0, 118, 128}), 0.8);
         EXPECT_FALSE(file("spriteAnime/" + text(card, "ktin_img_name") + ".ssbp").bytes.empty());
     }
 }
