@@ -21,6 +21,7 @@
 #include "graphics/TextureCache.h"
 #include "input/TouchDispatcher.h"
 #include "support/EngineFixture.h"
+#include "support/Screens.h"
 
 namespace startup_test {
 
@@ -118,15 +119,6 @@ protected:
             stepFrames(1);
         }
         return false;
-    }
-    // The screen layer of the running scene, when it is a `T`.
-    template <class T>
-    T* runningScreen() {
-        hz::Scene* scene = hz::Director::get().getRunningScene();
-        if (!scene || hz::Director::get().isInTransition()) return nullptr;
-        for (const hz::Handle<hz::Node>& child : scene->getChildren())
-            if (T* screen = dynamic_cast<T*>(child.get())) return screen;
-        return nullptr;
     }
 
     fs::path package, served, root, writable;
