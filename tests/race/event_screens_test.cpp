@@ -61,7 +61,6 @@ protected:
         }
         StartupFixture::TearDown();
     }
-    UserParameter& user() { return *Global::getInstance()->getUserParam(); }
     static void reloadFromFiles() { Global::getInstance()->loadUserData(); }
 
     // The event screen, its question for the server's time answered with `now`.

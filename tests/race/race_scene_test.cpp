@@ -52,8 +52,7 @@ protected:
     void SetUp() override {
         StartupFixture::SetUp();
         if (!prepared) return;
-        installScreenArchives();
-        Global::getInstance()->loadUserData();
+        loadPlayer();
     }
     StageInfo* course(int index) {
         RowTable rows = JsonParse::stageData_jsonParser(

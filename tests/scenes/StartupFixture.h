@@ -16,6 +16,8 @@
 #include "core/BackgroundWork.h"
 #include "core/MissingAssets.h"
 #include "data/backend/ZUZAzuvaveManager.h"
+#include "data/player/UserParameter.h"
+#include "data/save/Global.h"
 #include "files/FileUtils.h"
 #include "files/KeyValueStore.h"
 #include "graphics/TextureCache.h"
@@ -78,6 +80,13 @@ protected:
         installArchive("json");
         installArchive("system");
     }
+    // A player past the download: the screens' archives and the starter
+    // player's save, loaded.
+    void loadPlayer() {
+        installScreenArchives();
+        Global::getInstance()->loadUserData();
+    }
+    static UserParameter& user() { return *Global::getInstance()->getUserParam(); }
 
     // Lets background work finish and steps, until `done` or `frames` frames.
     // Steps until `done`: at least `frames` frames, and, while downloads are
