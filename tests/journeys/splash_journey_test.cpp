@@ -3,29 +3,11 @@
 
 #include <filesystem>
 
-#include "Driver.h"
-#include "support/EngineFixture.h"
+#include "JourneyFixture.h"
 
 namespace {
 
-class SplashJourney : public ::testing::Test {
-protected:
-    void SetUp() override {
-        data = std::filesystem::temp_directory_path() / ("hz-journey-" + std::to_string(getpid()));
-        std::filesystem::remove_all(data);
-        playtest::DriverOptions options;
-        options.host.dataDir = data.string();
-        options.host.packageDir = hz::test::contentPackagePath();
-        driver = std::make_unique<playtest::Driver>(options);
-        ASSERT_TRUE(driver->start()) << driver->error();
-    }
-    void TearDown() override {
-        driver.reset();
-        std::filesystem::remove_all(data);
-    }
-    std::filesystem::path data;
-    std::unique_ptr<playtest::Driver> driver;
-};
+class SplashJourney : public journey_test::JourneyFixture {};
 
 TEST_F(SplashJourney, LogoShowsOnWhiteWithEveryAssetPresent) {
     driver->frames(110);

@@ -156,7 +156,7 @@ public:
         EXPECT_FALSE(TestRun::running()->isSetUp());
         stepFrames(30);  // the notice opens
         tap(160, 284 - 60);
-        ASSERT_TRUE(pumpUntil([&] { return runningScreen<HomeScene>() != nullptr; }, 120)) << "home";
+        ASSERT_TRUE(pumpUntil([&] { return hz::test::shown<HomeScene>() != nullptr; }, 120)) << "home";
         EXPECT_EQ(StageManager::peekInstance(), nullptr);
     }
 

@@ -24,8 +24,7 @@ protected:
     void SetUp() override {
         StartupFixture::SetUp();
         if (!prepared) return;
-        installScreenArchives();
-        Global::getInstance()->loadUserData();
+        loadPlayer();
         scene = runScene();
         StageManager::getInstance();
         backend()->removeFromParentAndCleanup(false);

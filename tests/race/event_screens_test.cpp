@@ -61,7 +61,6 @@ protected:
         }
         StartupFixture::TearDown();
     }
-    UserParameter& user() { return *Global::getInstance()->getUserParam(); }
     static void reloadFromFiles() { Global::getInstance()->loadUserData(); }
 
     // The event screen, its question for the server's time answered with `now`.
@@ -72,14 +71,14 @@ protected:
         answer(ZUZAzuvaveManager::load_app_state, appState(now));
         runScene(scene);
         stepFrames(30);
-        return runningScreen<EventScene>();
+        return hz::test::shown<EventScene>();
     }
     // The entry screen for tournament course 1.
     TounamentParticipationScene* openEntry() {
         Global::getInstance()->getStageBringSthItem()->userStageInfo = user().searchUserStageInfo(1);
         runScene(TounamentParticipationScene::createScene());
         stepFrames(10);
-        return runningScreen<TounamentParticipationScene>();
+        return hz::test::shown<TounamentParticipationScene>();
     }
 };
 
@@ -105,7 +104,7 @@ TEST_F(RoadTest, TheEventShowsItsRewardsWithinItsWindowAndMakesItsRecordOnce) {
     ASSERT_NE(window, nullptr);
     tap(28, top - 80);  // back, under the window
     stepFrames(20);
-    EXPECT_EQ(runningScreen<EventScene>(), event);
+    EXPECT_EQ(hz::test::shown<EventScene>(), event);
     EXPECT_FALSE(event->getRewardTable()->isTouchable());
     tap(160 + 120, 284 + 120);  // its close button
     stepFrames(20);
@@ -124,7 +123,7 @@ TEST_F(RoadTest, OutsideItsWindowTheEventSaysSoAndGoesHomeEmptyHanded) {
     EXPECT_FALSE(event->isShown());
     ASSERT_NE(event->getCancelWindow(), nullptr);
     tap(kNoticeOk.x, kNoticeOk.y);
-    ASSERT_TRUE(pumpUntil([&] { return runningScreen<HomeScene>() != nullptr; }, 120));
+    ASSERT_TRUE(pumpUntil([&] { return hz::test::shown<HomeScene>() != nullptr; }, 120));
     EXPECT_EQ(Global::getInstance()->getStageBringSthItem()->userStageInfo, nullptr);
 }
 
@@ -222,7 +221,7 @@ TEST_F(RoadTest, WithAnEmptyPartyEachScreenStillGoesBack) {
         runScene(make());
         stepFrames(10);
         tap(kBack.x, kBack.y);
-        ASSERT_TRUE(pumpUntil([&] { return runningScreen<HomeScene>() != nullptr; }, 120));
+        ASSERT_TRUE(pumpUntil([&] { return hz::test::shown<HomeScene>() != nullptr; }, 120));
         hz::Director::get().getRunningScene()->removeAllChildren();
         ASSERT_TRUE(Global::getInstance()->loadUserData());
     }

@@ -52,8 +52,7 @@ protected:
     void SetUp() override {
         StartupFixture::SetUp();
         if (!prepared) return;
-        installScreenArchives();
-        Global::getInstance()->loadUserData();
+        loadPlayer();
     }
     StageInfo* course(int index) {
         RowTable rows = JsonParse::stageData_jsonParser(
@@ -101,7 +100,7 @@ TEST_F(RaceSceneTest, ACourseThatCannotBeBuiltWholeIsNotRacedAndGoesHome) {
         EXPECT_FALSE(StageManager::getInstance()->getBuildFault().empty());
         ASSERT_TRUE(pumpUntil([&] { return showsText("コースを読み込めませんでした"); }, 30));
         tap(160, 284 - 60);
-        ASSERT_TRUE(pumpUntil([&] { return runningScreen<HomeScene>() != nullptr; }, 120)) << "home";
+        ASSERT_TRUE(pumpUntil([&] { return hz::test::shown<HomeScene>() != nullptr; }, 120)) << "home";
         EXPECT_EQ(TestRun::running(), nullptr);
         EXPECT_EQ(StageManager::peekInstance(), nullptr) << "the race's managers went with it";
         EXPECT_EQ(Global::getInstance()->getUserParam()->getUserTicket(), tickets);

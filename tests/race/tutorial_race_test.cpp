@@ -21,8 +21,7 @@ protected:
     void SetUp() override {
         StartupFixture::SetUp();
         if (!prepared) return;
-        installScreenArchives();
-        Global::getInstance()->loadUserData();
+        loadPlayer();
         runScene();
         tutorial = TutorialManager::getInstance();
         tutorial->startMainTutorial();

@@ -1,5 +1,5 @@
-// What the race journeys share: the real game, its Java activity and its
-// service driven by touch; a new player's way home; the race's statistics;
+// What the race journeys share, beyond every journey's: a course started as
+// a player past the main tutorial would start it; the race's statistics;
 // and the thumb of a player who steers round what is ahead, relieves a tired
 // or ill-suited lead and fires ready skills when they fit the ground.
 // Each journey is a program of its own, since a process keeps one game.
@@ -16,20 +16,21 @@
 #include <utility>
 #include <vector>
 
-#include "Driver.h"
 #include "core/Object.h"
+#include "journeys/JourneyFixture.h"
 #include "race/TestRun.h"
-#include "scene/Director.h"
-#include "scenes/home/HomeScene.h"
-#include "scenes/tutorial/TutorialManager.h"
-#include "support/EngineFixture.h"
+#include "race/result/GoalResult.h"
 
 namespace race_journey {
 
-constexpr hz::Vec2 kAnywhere{160, 300};
-constexpr hz::Vec2 kWindow{160, 284};
+using journey_test::centreOf;
+using journey_test::childOf;
+using journey_test::findIn;
+using journey_test::kAccept;
+using journey_test::kAnywhere;
+using journey_test::kWindow;
+using journey_test::shown;
 constexpr hz::Vec2 kPauseButton{28, 538};
-constexpr hz::Vec2 kAccept{228, 39};
 constexpr float kFaceX = 302;
 constexpr float kFaceBottom = 105.5f;
 constexpr float kFaceStep = 51;
@@ -47,58 +48,16 @@ constexpr double kFastestPass = 10;
 
 inline float faceY(double place) { return kFaceBottom + kFaceStep * float(place); }
 
-class RaceJourney : public ::testing::Test {
+class RaceJourney : public journey_test::JourneyFixture {
 protected:
-    void SetUp() override {
-        data =
-            std::filesystem::temp_directory_path() / ("hz-race-" + std::to_string(getpid()) + "-" +
-                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(data);
-        playtest::DriverOptions options;
-        options.host.dataDir = data.string();
-        options.host.packageDir = hz::test::contentPackagePath();
-        driver = std::make_unique<playtest::Driver>(options);
-        ASSERT_TRUE(driver->start()) << driver->error();
-    }
-    void TearDown() override {
-        driver.reset();
-        std::filesystem::remove_all(data);
-    }
+    RaceJourney() { playerName = "はしる"; }
 
-    bool stepUntil(const std::function<bool()>& holds, int seconds, int every = 1) {
-        for (int frame = 0; frame < seconds * 60; frame += every) {
-            if (holds()) return true;
-            driver->frames(every);
-        }
-        return holds();
-    }
-    bool shows(const char* text) { return !hz::Director::get().isInTransition() && driver->showsText(text); }
-    void press(hz::Vec2 at) {
-        driver->tap(at);
-        driver->frames(6);
-    }
     // A tutorial window: waits for it, lets it open, taps it away.
     bool tapWindow(const char* title, int seconds = 30) {
         if (!stepUntil([&] { return shows(title); }, seconds, 5)) return false;
         driver->frames(12);
         press(kWindow);
         return true;
-    }
-    void reachHome() {
-        ASSERT_TRUE(stepUntil([&] { return shows("Tap Start"); }, 10)) << "the title";
-        press(kAnywhere);
-        // The download retries a failed archive after a wait of wall time: a
-        // loaded machine may need more game time than a quiet one.
-        ASSERT_TRUE(stepUntil([&] { return shows("プレイヤー名を入力してください"); }, 600, 10)) << "the name page";
-        driver->tap({165, 284});
-        ASSERT_EQ(driver->execute("type はしる").rfind("{\"ok\":true", 0), 0u);
-        press({160, 194});
-        // The terms and the privacy policy, each accepted once it has opened.
-        for (const char* page : {"【サンプル】利用規約", "【サンプル】プライバシーポリシー"}) {
-            ASSERT_TRUE(stepUntil([&] { return shows(page) && driver->takesTapAt(kAccept); }, 10)) << page;
-            press(kAccept);
-        }
-        ASSERT_TRUE(stepUntil([&] { return shows("ころころランナーズへ"); }, 5)) << "the home screen";
     }
     // The race's figures of the statistics.
     picojson::object race() {
@@ -128,6 +87,24 @@ protected:
         driver->down({kFaceX, faceY(place)});
         driver->move({kFaceX, (faceY(place) + 100) / 2});
         driver->up({kFaceX, 100});
+    }
+    // Racers who suit the ground under them take the lead in turn, a pass
+    // or so apart, until the chain is at its top (or twelve turns went by).
+    void raiseTheChain() {
+        for (int turn = 0; turn < 12 && num(race(), "chain") < 4; ++turn) {
+            const picojson::object r = race();
+            const int ground = int(num(r, "courseType"));
+            const double lead = num(r, "leadCard");
+            for (const picojson::value& v : team(r)) {
+                const picojson::object& m = v.get<picojson::object>();
+                const int suits = int(num(m, "suits"));
+                if (num(m, "card") != lead && (suits == ground || suits == 2)) {
+                    slideToFront(num(m, "place"));
+                    break;
+                }
+            }
+            driver->frames(20);
+        }
     }
     // A drag sideways on the road: the lead moves by `dx`.
     void steerBy(float dx) {
@@ -227,8 +204,26 @@ protected:
         }
     }
 
-    std::filesystem::path data;
-    std::unique_ptr<playtest::Driver> driver;
+    // Plays the race to its goal (or its game over), within `seconds`;
+    // `eachPass` sees the race's figures before each turn of the thumb.
+    void playToTheEnd(int seconds = 300, const std::function<void(const picojson::object&)>& eachPass = nullptr) {
+        int cooldown = 0;
+        ASSERT_TRUE(stepUntil(
+            [&] {
+                picojson::object r = race();
+                if (flag(r, "goal") || flag(r, "gameOver")) return true;
+                playAPass(cooldown);
+                cooldown -= 10;
+                if (eachPass) eachPass(r);
+                return false;
+            },
+            seconds, 10))
+            << "the race ends";
+    }
+    // The result of the race now shown.
+    GoalResult* result() {
+        return TestRun::running() ? dynamic_cast<GoalResult*>(TestRun::running()->getResult()) : nullptr;
+    }
 };
 
 }  // namespace race_journey

@@ -27,22 +27,14 @@ TEST_F(RaceJourney, TheStartingPartyRotatedSensiblyWinsCourseOneInOneToTwoMinute
     driver->frames(30);
     EXPECT_FALSE(TestRun::running()->isPaused());
 
-    int cooldown = 0;
     double lowestStamina = 1e9;
     bool rotated = false;
     double firstLead = num(race(), "leadCard");
-    ASSERT_TRUE(stepUntil(
-        [&] {
-            picojson::object r = race();
-            if (flag(r, "goal") || flag(r, "gameOver")) return true;
-            playAPass(cooldown);
-            cooldown -= 10;
-            for (const picojson::value& v : team(r))
-                lowestStamina = std::min(lowestStamina, num(v.get<picojson::object>(), "stamina"));
-            rotated = rotated || num(r, "leadCard") != firstLead;
-            return false;
-        },
-        240, 10));
+    ASSERT_NO_FATAL_FAILURE(playToTheEnd(240, [&](const picojson::object& r) {
+        for (const picojson::value& v : team(r))
+            lowestStamina = std::min(lowestStamina, num(v.get<picojson::object>(), "stamina"));
+        rotated = rotated || num(r, "leadCard") != firstLead;
+    }));
     picojson::object r = race();
     EXPECT_TRUE(flag(r, "goal")) << "the goal, not a game over";
     EXPECT_EQ(num(r, "rank"), 1) << "the starting party wins course 1";

@@ -48,20 +48,7 @@ TEST_F(RaceJourney, TheTutorialRaceTeachesEachLessonAndRunsToTheGoal) {
         ASSERT_TRUE(tapWindow(title, 120)) << title;
     // Step 20: climbers and all-rounders in turn raise the chain to its top.
     ASSERT_TRUE(tutorial->isSelectedTutorial(20));
-    for (int turn = 0; turn < 12 && num(race(), "chain") < 4; ++turn) {
-        const picojson::object r = race();
-        const int ground = int(num(r, "courseType"));
-        const double lead = num(r, "leadCard");
-        for (const picojson::value& v : team(r)) {
-            const picojson::object& m = v.get<picojson::object>();
-            int s = int(num(m, "suits"));
-            if (num(m, "card") != lead && (s == ground || s == 2)) {
-                slideToFront(num(m, "place"));
-                break;
-            }
-        }
-        driver->frames(20);
-    }
+    raiseTheChain();
     EXPECT_EQ(num(race(), "chain"), 4);
     ASSERT_TRUE(stepUntil(
         [&] {

@@ -16,11 +16,14 @@
 #include "core/BackgroundWork.h"
 #include "core/MissingAssets.h"
 #include "data/backend/ZUZAzuvaveManager.h"
+#include "data/player/UserParameter.h"
+#include "data/save/Global.h"
 #include "files/FileUtils.h"
 #include "files/KeyValueStore.h"
 #include "graphics/TextureCache.h"
 #include "input/TouchDispatcher.h"
 #include "support/EngineFixture.h"
+#include "support/Screens.h"
 
 namespace startup_test {
 
@@ -77,6 +80,13 @@ protected:
         installArchive("json");
         installArchive("system");
     }
+    // A player past the download: the screens' archives and the starter
+    // player's save, loaded.
+    void loadPlayer() {
+        installScreenArchives();
+        Global::getInstance()->loadUserData();
+    }
+    static UserParameter& user() { return *Global::getInstance()->getUserParam(); }
 
     // Lets background work finish and steps, until `done` or `frames` frames.
     // Steps until `done`: at least `frames` frames, and, while downloads are
@@ -118,15 +128,6 @@ protected:
             stepFrames(1);
         }
         return false;
-    }
-    // The screen layer of the running scene, when it is a `T`.
-    template <class T>
-    T* runningScreen() {
-        hz::Scene* scene = hz::Director::get().getRunningScene();
-        if (!scene || hz::Director::get().isInTransition()) return nullptr;
-        for (const hz::Handle<hz::Node>& child : scene->getChildren())
-            if (T* screen = dynamic_cast<T*>(child.get())) return screen;
-        return nullptr;
     }
 
     fs::path package, served, root, writable;

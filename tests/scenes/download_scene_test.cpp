@@ -115,7 +115,7 @@ protected:
 
     DownloadScene* openDownload() {
         runScene(DownloadScene::createScene());
-        return runningScreen<DownloadScene>();
+        return hz::test::shown<DownloadScene>();
     }
 
     // A player who has played before: the save files written.
@@ -157,7 +157,7 @@ protected:
     }
 
     std::string failureText() {
-        DownloadScene* scene = runningScreen<DownloadScene>();
+        DownloadScene* scene = hz::test::shown<DownloadScene>();
         NoticeWindow* window = scene ? scene->getNoticeWindow() : nullptr;
         if (!window) return {};
         std::string text;
@@ -250,7 +250,7 @@ TEST_F(DownloadSceneTest, RoutesBySaveAndTutorialFlag) {
         EXPECT_FALSE(hz::KeyValueStore::get().getBoolForKey(TutorialManager::kTutorialDrawFlag));
         ASSERT_TRUE(pumpUntil(
             [&] {
-                return c.home ? runningScreen<HomeScene>() != nullptr : runningScreen<FirstSetupScene>() != nullptr;
+                return c.home ? hz::test::shown<HomeScene>() != nullptr : hz::test::shown<FirstSetupScene>() != nullptr;
             },
             60));
     }
@@ -311,13 +311,13 @@ TEST_F(DownloadSceneTest, ADamagedSaveBlockIsAskedOfTheServiceOnTheWayHome) {
         } else {
             answer(ZUZAzuvaveManager::load_user_data, picojson::value(copy).serialize());
         }
-        ASSERT_TRUE(pumpUntil([&] { return runningScreen<HomeScene>() != nullptr; }, 60));
+        ASSERT_TRUE(pumpUntil([&] { return hz::test::shown<HomeScene>() != nullptr; }, 60));
         EXPECT_EQ(readFile(writable / "uc.damaged"), damaged);
         EXPECT_EQ(user->getUserCharacters().size(), 6u);
         EXPECT_EQ(user->getUserCharacters()[0]->getChLevel(), how == Answer::Refusal ? 1 : 30);
         ASSERT_EQ(user->getUserItems().size(), 1u) << "the other blocks stay as the device holds them";
         EXPECT_EQ(user->getUserTicket(), 5) << "the tickets came back, as on every way home";
-        ASSERT_NE(runningScreen<HomeScene>()->getFailureNotice(), nullptr) << "the player is told";
+        ASSERT_NE(hz::test::shown<HomeScene>()->getFailureNotice(), nullptr) << "the player is told";
         EXPECT_TRUE(global->blockTextForBackend(SaveBlock::uc).has_value()) << "saving goes on";
     }
 }
@@ -354,7 +354,7 @@ TEST_F(DownloadSceneTest, FailedArchivesAreFetchedAgainAfterGrowingPausesThenThe
     service->fail("data/system", false);
     tap(kFailureButton.x, kFailureButton.y);
     ASSERT_TRUE(pumpUntil([&] {
-        DownloadScene* now = runningScreen<DownloadScene>();
+        DownloadScene* now = hz::test::shown<DownloadScene>();
         return now && now != scene;
     }));
     ASSERT_TRUE(pumpUntil([&] { return fs::exists(writable / "data/system"); }, 60 * 10));
@@ -381,10 +381,10 @@ TEST_F(DownloadSceneTest, DamagedArchivesAreDeletedAndFetchedAgain) {
 
     tap(kFailureButton.x, kFailureButton.y);
     ASSERT_TRUE(pumpUntil([&] {
-        DownloadScene* now = runningScreen<DownloadScene>();
+        DownloadScene* now = hz::test::shown<DownloadScene>();
         return now && now != scene;
     }));
-    scene = runningScreen<DownloadScene>();
+    scene = hz::test::shown<DownloadScene>();
     ASSERT_TRUE(pumpUntil([&] { return scene->getProgressBar()->getPercentage() == 100; }, 60 * 10));
     EXPECT_EQ(service->requests("data/system"), 1);
     EXPECT_EQ(service->requests("data/json"), 0);

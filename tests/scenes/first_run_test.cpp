@@ -57,7 +57,7 @@ protected:
         if (withParty) Global::getInstance()->loadUserData();
         runScene(FirstSetupScene::createScene());
         stepFrames(2);
-        return runningScreen<FirstSetupScene>();
+        return hz::test::shown<FirstSetupScene>();
     }
     void typeName(const std::string& text) {
         tap(kNameBox.x, kNameBox.y);
@@ -147,8 +147,8 @@ TEST_F(FirstRunTest, AcceptingBothTextsStartsTheTutorialAndGoesHome) {
     }
     EXPECT_EQ(setup->getPrivacyScene(), nullptr);
     EXPECT_TRUE(TutorialManager::getInstance()->isSelectedTutorial(0));
-    ASSERT_TRUE(pumpUntil([&] { return runningScreen<HomeScene>() != nullptr; }));
-    EXPECT_EQ(TutorialManager::getInstance()->getParent(), runningScreen<HomeScene>());
+    ASSERT_TRUE(pumpUntil([&] { return hz::test::shown<HomeScene>() != nullptr; }));
+    EXPECT_EQ(TutorialManager::getInstance()->getParent(), hz::test::shown<HomeScene>());
     EXPECT_EQ(playerName(), "ひばり");
 }
 
@@ -202,7 +202,7 @@ TEST_F(FirstRunTest, DecliningEitherTextStartsAgainFromTheSplash) {
             tap(kAccept.x, kAccept.y);
             EXPECT_EQ(acceptTermsFirst ? setup->getPrivacyScene() : setup->getTermsScene(), page);
             EXPECT_FALSE(TutorialManager::getInstance()->getIsMainTutorial());
-            ASSERT_TRUE(pumpUntil([&] { return runningScreen<IPLScene>() != nullptr; }));
+            ASSERT_TRUE(pumpUntil([&] { return hz::test::shown<IPLScene>() != nullptr; }));
         }
     }
 }
@@ -221,7 +221,7 @@ TEST_F(FirstRunTest, MissingPartyIsToldAndTheDataFetchedAgain) {
     ASSERT_NE(setup->getFailureNotice(), nullptr);
     stepFrames(kSwitchFrames);
     press(kNoticeOk);
-    ASSERT_TRUE(pumpUntil([&] { return runningScreen<DownloadScene>() != nullptr; }));
+    ASSERT_TRUE(pumpUntil([&] { return hz::test::shown<DownloadScene>() != nullptr; }));
 }
 
 TEST_F(FirstRunTest, SellersNoticeOpensOnItsFirstLineAndCloses) {

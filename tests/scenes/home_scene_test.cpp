@@ -294,7 +294,7 @@ TEST_F(HomeSceneTest, MissingPartyIsToldThenTheDataIsFetchedAgain) {
     EXPECT_TRUE(home->opened.empty()) << "the notice holds the buttons";
     stepFrames(4);
     press(kNoticeOk);
-    ASSERT_TRUE(pumpUntil([&] { return runningScreen<DownloadScene>() != nullptr; }));
+    ASSERT_TRUE(pumpUntil([&] { return hz::test::shown<DownloadScene>() != nullptr; }));
 }
 
 // What the start-up mended is told in one notice, naming each part once as

@@ -30,12 +30,10 @@ protected:
     void SetUp() override {
         StartupFixture::SetUp();
         if (IsSkipped()) return;
-        installScreenArchives();
-        Global::getInstance()->loadUserData();
+        loadPlayer();
         scene = runScene();
         scene->addChild(backend());
     }
-    UserParameter& user() { return *Global::getInstance()->getUserParam(); }
 
     // A manager on the screen whose finish is recorded.
     LoginBonusManager* addManager() {

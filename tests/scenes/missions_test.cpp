@@ -52,12 +52,10 @@ protected:
     void SetUp() override {
         StartupFixture::SetUp();
         if (IsSkipped()) return;
-        installScreenArchives();
-        Global::getInstance()->loadUserData();
+        loadPlayer();
         scene = runScene();
         scene->addChild(backend());
     }
-    static UserParameter& user() { return *Global::getInstance()->getUserParam(); }
     MissionScene* open() {
         auto* missions = MissionScene::create([this] { ++closed; });
         scene->addChild(missions);

@@ -46,7 +46,6 @@ protected:
         scene->addChild(backend());
         user().getUserItems().clear();
     }
-    static UserParameter& user() { return *Global::getInstance()->getUserParam(); }
 
     PresentBoxScene* open(const std::string& answerList) {
         auto* box = PresentBoxScene::create([this] { ++closed; });

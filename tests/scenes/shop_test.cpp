@@ -34,15 +34,13 @@ protected:
     void SetUp() override {
         StartupFixture::SetUp();
         if (IsSkipped()) return;
-        installScreenArchives();
-        Global::getInstance()->loadUserData();
+        loadPlayer();
         scene = runScene();
         scene->addChild(backend());
         shop = ItemPurchaseScene::create([this] { ++closed; }, 0);
         scene->addChild(shop);
         stepFrames(30);  // slid in
     }
-    static UserParameter& user() { return *Global::getInstance()->getUserParam(); }
     // The first offer of the selected tab, confirmed or cancelled; no frame
     // goes by after the answer, which may start a request.
     StoreInfo* answerFirstOffer(float answerX) {

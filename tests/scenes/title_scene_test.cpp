@@ -56,7 +56,7 @@ protected:
         ZUZAzuvaveManager::purgeInstance();
         runScene(TitleScene::createScene());
         stepFrames(2);
-        title = runningScreen<TitleScene>();
+        title = hz::test::shown<TitleScene>();
         ASSERT_NE(title, nullptr);
     }
 
@@ -85,8 +85,8 @@ TEST_F(TitleSceneTest, FirstTapSendsTheStartUpRequestsThenFadesToTheDownload) {
         if (c.account) answer(ZUZAzuvaveManager::user_login, kLoginAnswer);
         EXPECT_FALSE(backend()->getIsConnect()) << "the chain ends with the overlay closing";
 
-        ASSERT_TRUE(pumpUntil([&] { return runningScreen<DownloadScene>() != nullptr; }));
-        EXPECT_EQ(backend()->getParent(), runningScreen<DownloadScene>()) << "the download holds the backend now";
+        ASSERT_TRUE(pumpUntil([&] { return hz::test::shown<DownloadScene>() != nullptr; }));
+        EXPECT_EQ(backend()->getParent(), hz::test::shown<DownloadScene>()) << "the download holds the backend now";
         EXPECT_NE(music().find("HZ_Menu_M1"), std::string::npos) << "leaving the title changes the music";
         EXPECT_EQ(hz::TextureCache::get().getTextureForKey(TitleScene::kTitlePicture), nullptr);
     }

@@ -14,14 +14,12 @@ protected:
     void SetUp() override {
         StartupFixture::SetUp();
         if (IsSkipped()) return;
-        installScreenArchives();
-        Global::getInstance()->loadUserData();
+        loadPlayer();
         // The hints of the team screens were read before.
         for (const char* flag :
              {"udsk_tutorial_sss", "udsk_tutorial_ssclu", "udsk_tutorial_sscsu", "udsk_tutorial_sscs"})
             hz::KeyValueStore::get().setBoolForKey(flag, true);
     }
-    static UserParameter& user() { return *Global::getInstance()->getUserParam(); }
     // What the files hold now, read into memory again.
     static void reloadFromFiles() { Global::getInstance()->loadUserData(); }
 };

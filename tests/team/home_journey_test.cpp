@@ -91,8 +91,8 @@ TEST_F(HomeJourney, EachButtonOpensItsScreenAndItsWayOutComesHome) {
     ASSERT_NE(party, nullptr);
     tap(298, 284 + 196);  // nothing changed: closed without the service
     home = nullptr;       // the home screen is built again, to show the party
-    ASSERT_TRUE(pumpUntil([&] { return runningScreen<HomeScene>() != nullptr; }, 10));
-    EXPECT_EQ(runningScreen<HomeScene>()->getChildScreen(Child::Party), nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return hz::test::shown<HomeScene>() != nullptr; }, 10));
+    EXPECT_EQ(hz::test::shown<HomeScene>()->getChildScreen(Child::Party), nullptr);
 }
 
 }  // namespace

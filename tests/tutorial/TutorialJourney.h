@@ -2,12 +2,12 @@
 // Java activity and its embedded service, led by touch from the title through
 // the tutorial race, the free gacha and the party lesson to the account and
 // its transfer code; a new run of the game on the same data folder; and the
-// service's records of the account. With HZ_TUTORIAL_SHOTS naming a folder,
+// service's records of the account. With HZ_JOURNEY_SHOTS naming a folder,
 // each step is photographed there once, as it is first shown.
 #pragma once
 
-#include <cstdlib>
 #include <set>
+#include <string>
 
 #include "data/backend/CredentialStore.h"
 #include "data/backend/ZUZAzuvaveManager.h"
@@ -41,22 +41,14 @@ protected:
     void relaunch() {
         driver.reset();
         tutorial()->abandonMainTutorial();
-        ZUZAzuvaveManager::purgeInstance();
-        hz::KeyValueStore::get().reset();
-        playtest::DriverOptions options;
-        options.host.dataDir = data.string();
-        options.host.packageDir = hz::test::contentPackagePath();
-        driver = std::make_unique<playtest::Driver>(options);
-        ASSERT_TRUE(driver->start()) << driver->error();
+        ASSERT_NO_FATAL_FAILURE(launch());
     }
-    long serviceCount(const char* sql) const { return hz::test::serviceCount(data / "service.db", sql); }
     long accounts() const { return serviceCount("SELECT COUNT(*) FROM accounts"); }
 
     // The shot of the step now shown, once a step.
     void shoot() {
-        const char* folder = std::getenv("HZ_TUTORIAL_SHOTS");
-        if (!folder || step() < 0 || !shot.insert(step()).second) return;
-        driver->shot(std::string(folder) + "/step-" + (step() < 10 ? "0" : "") + std::to_string(step()) + ".png");
+        if (step() < 0 || !shotSteps.insert(step()).second) return;
+        shot(std::string("step-") + (step() < 10 ? "0" : "") + std::to_string(step()));
     }
     // A tutorial window whose title holds `title`: waits for it, takes its
     // shot and taps it away.
@@ -121,20 +113,7 @@ protected:
                 break;
             case 20:
                 shoot();
-                for (int turn = 0; turn < 12 && num(race(), "chain") < 4; ++turn) {
-                    const picojson::object r = race();
-                    const int ground = int(num(r, "courseType"));
-                    const double lead = num(r, "leadCard");
-                    for (const picojson::value& v : team(r)) {
-                        const picojson::object& m = v.get<picojson::object>();
-                        const int suits = int(num(m, "suits"));
-                        if (num(m, "card") != lead && (suits == ground || suits == 2)) {
-                            slideToFront(num(m, "place"));
-                            break;
-                        }
-                    }
-                    driver->frames(20);
-                }
+                raiseTheChain();
                 // On to the goal; its area's hints are tapped away.
                 stepUntil(
                     [&] {
@@ -194,7 +173,7 @@ protected:
     void resumeAtTheParty() {
         ASSERT_TRUE(stepUntil([&] { return shows("Tap Start"); }, 10)) << "the title";
         press(kAnywhere);
-        ASSERT_TRUE(stepUntil([&] { return atHome() && windowOpen(); }, 600, 10)) << "home, and the tutorial";
+        ASSERT_TRUE(stepUntil([&] { return homeShown() && windowOpen(); }, 600, 10)) << "home, and the tutorial";
         EXPECT_EQ(step(), 26);
         EXPECT_TRUE(shows("チームに加えよう"));
     }
@@ -209,17 +188,10 @@ protected:
         ASSERT_NE(close, nullptr);
         press(close->convertToWorldSpace(
             hz::Vec2(close->getContentSize().width / 2, close->getContentSize().height / 2)));
-        ASSERT_TRUE(stepUntil([&] { return atHome() && tutorial()->getParent() == nullptr; }, 10)) << "home";
+        ASSERT_TRUE(stepUntil([&] { return homeShown() && tutorial()->getParent() == nullptr; }, 10)) << "home";
         EXPECT_FALSE(tutorial()->getIsMainTutorial());
     }
-    bool atHome() {
-        if (hz::Director::get().isInTransition()) return false;
-        hz::Scene* scene = hz::Director::get().getRunningScene();
-        if (!scene) return false;
-        for (const auto& child : scene->getChildren())
-            if (dynamic_cast<HomeScene*>(child.get())) return true;
-        return false;
-    }
+    bool homeShown() { return home() != nullptr; }
 
     // The account the tutorial made: one, holding the player's save, and the
     // device keeps its keys and runs the tutorial no more.
@@ -233,7 +205,7 @@ protected:
         EXPECT_FALSE(tutorial()->getIsMainTutorial());
     }
 
-    std::set<int> shot;
+    std::set<int> shotSteps;
 };
 
 }  // namespace tutorial_journey

@@ -52,7 +52,7 @@ TEST_F(TutorialJourney, AKillAfterTheDrawResumesAtThePartyAndMakesOneAccount) {
     ASSERT_NO_FATAL_FAILURE(relaunch());
     ASSERT_TRUE(stepUntil([&] { return shows("Tap Start"); }, 10));
     press(kAnywhere);
-    ASSERT_TRUE(stepUntil([&] { return atHome(); }, 600, 10));
+    ASSERT_TRUE(stepUntil([&] { return homeShown(); }, 600, 10));
     driver->frames(30);
     EXPECT_FALSE(tutorial()->getIsMainTutorial());
     EXPECT_EQ(accounts(), 1);

@@ -22,7 +22,7 @@ TEST_F(TutorialJourney, ANewPlayerRunsTheWholeTutorialAndKeepsTheAccount) {
     ASSERT_TRUE(playUntil(34)) << step();
     expectTheAccount("はしる");
     ASSERT_TRUE(playUntil(35)) << step();
-    EXPECT_TRUE(atHome());
+    EXPECT_TRUE(homeShown());
     bool inParty = false;
     for (int slot = 0; slot < 6; ++slot) inParty = inParty || user->getUserParty()->getMember(slot) == drawn;
     EXPECT_TRUE(inParty) << "the drawn card races";
@@ -31,7 +31,7 @@ TEST_F(TutorialJourney, ANewPlayerRunsTheWholeTutorialAndKeepsTheAccount) {
     ASSERT_NO_FATAL_FAILURE(relaunch());
     ASSERT_TRUE(stepUntil([&] { return shows("Tap Start"); }, 10));
     press(kAnywhere);
-    ASSERT_TRUE(stepUntil([&] { return atHome(); }, 600, 10));
+    ASSERT_TRUE(stepUntil([&] { return homeShown(); }, 600, 10));
     EXPECT_FALSE(tutorial()->getIsMainTutorial());
     EXPECT_EQ(Global::getInstance()->getUserParam()->getUserName(), "はしる");
     EXPECT_EQ(Global::getInstance()->getUserParam()->getUserCharacters().size(), 7u);

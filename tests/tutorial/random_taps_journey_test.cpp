@@ -16,7 +16,7 @@ TEST_F(TutorialJourney, APlayerWhoTapsAnywhereFinishesTheTutorial) {
     std::uniform_real_distribution<float> x(0, 320), y(0, 568);
     std::set<int> seen;
     int taps = 0;
-    for (; taps < 20000 && !(step() < 0 && atHome()); ++taps) {
+    for (; taps < 20000 && !(step() < 0 && homeShown()); ++taps) {
         seen.insert(step());
         driver->tap({x(random), y(random)});
         driver->frames(8);

@@ -1,8 +1,8 @@
-// What the team journeys share: the real game, its Java activity and its
-// service, with a player who has passed the main tutorial and has an account;
-// the home screen, idle, from which every journey starts by touch; the
-// screens on top of it; and the service's copy of the player's save, which
-// each saved change must reach.
+// What the team journeys share, beyond every journey's: a player who has
+// passed the main tutorial and has an account, on the home screen, idle,
+// from which every journey starts by touch; the screens on top of it; and
+// the service's copy of the player's save, which each saved change must
+// reach.
 // Each journey is a program of its own, since a process keeps one game.
 #pragma once
 
@@ -37,61 +37,18 @@ inline constexpr hz::Vec2 kFirstFace{75, 80};
 
 class TeamJourney : public journey_test::JourneyFixture {
 protected:
-    UserParameter& user() { return *Global::getInstance()->getUserParam(); }
-    ZUZAzuvaveManager& backend() { return *ZUZAzuvaveManager::getInstance(); }
-
     // A new player's first run to the home screen; the tutorial then counts
     // as finished (its last steps make the account, as here), `prepare`
     // gives the player what the journey spends, and the device and the
     // service both keep that save. Ends on the home screen, idle.
     void reachIdleHome(const std::function<void(UserParameter&)>& prepare) {
         ASSERT_NO_FATAL_FAILURE(reachHome());
-        TutorialManager* tutorial = TutorialManager::getInstance();
-        tutorial->setIsMainTutorial(false);
-        tutorial->removeEverything();
-        tutorial->modal_remove();
-        tutorial->leaveScreen();
-        int finished = -1;
-        backend().setConnectFinishCallback([&](int request) { finished = request; });
-        ASSERT_TRUE(backend().connect_user_registration());
-        ASSERT_TRUE(stepUntil([&] { return finished == ZUZAzuvaveManager::user_registration; }, 10));
-        if (prepare) prepare(user());
-        ASSERT_TRUE(Global::getInstance()->localSave_blocks({SaveBlock::ud}));
-        ASSERT_TRUE(Global::getInstance()->localSave_all_user_data());
-        ASSERT_TRUE(backend().connect_save_user_data());
-        ASSERT_TRUE(stepUntil([&] { return finished == ZUZAzuvaveManager::save_user_data; }, 10));
-        backend().clearCallbacks();
-        backend().reset();
-        hz::Director::get().replaceScene(HomeScene::createScene());
-        driver->frames(120);
-        ASSERT_TRUE(stepUntil(
-            [&] {
-                HomeScene* shownHome = home();
-                if (shownHome && shownHome->isIdle()) return true;
-                // A tap that met the standing picture opened its card's page: back.
-                if (shownHome && shownHome->getChildScreen(Child::Character)) {
-                    press({28, 500});
-                    driver->frames(30);
-                    return false;
-                }
-                // The login bonus and the notices each close at one of these.
-                for (hz::Vec2 at : {hz::Vec2{300, 490}, hz::Vec2{290, 475}, hz::Vec2{160, 240}}) press(at);
-                driver->frames(30);
-                return false;
-            },
-            120))
-            << "the home screen, idle";
+        ASSERT_NO_FATAL_FAILURE(leaveMainTutorial());
+        ASSERT_NO_FATAL_FAILURE(keepAccount(prepare));
+        ASSERT_NO_FATAL_FAILURE(openIdleHome());
         ASSERT_TRUE(savedEverywhere());
     }
 
-    // The running scene's home screen, when no scene change is under way.
-    HomeScene* home() {
-        hz::Scene* scene = hz::Director::get().getRunningScene();
-        if (!scene || hz::Director::get().isInTransition()) return nullptr;
-        for (const hz::Handle<hz::Node>& child : scene->getChildren())
-            if (auto* screen = dynamic_cast<HomeScene*>(child.get())) return screen;
-        return nullptr;
-    }
     template <class Screen>
     Screen* child(Child which) {
         HomeScene* shownHome = home();
@@ -107,21 +64,6 @@ protected:
         passHints();
         return child<Screen>(which);
     }
-    // A screen's one-time hints, as a player reads them: a tap on each page.
-    void passHints(const std::string& name = "") {
-        TutorialManager* tutorial = TutorialManager::getInstance();
-        for (int page = 0; page < 20 && tutorial->getIsSubTutorial(); ++page) {
-            driver->frames(20);
-            if (page == 0 && !name.empty()) shot(name + "-hint");
-            press(journey_test::kWindow);
-        }
-        driver->frames(20);
-    }
-    bool homeIdle() {
-        HomeScene* shownHome = home();
-        return shownHome && shownHome->isIdle();
-    }
-
     // The service has answered the last save (or nothing was asked).
     bool serviceDone() { return !backend().getIsConnect(); }
     // The player's records as they stand are in the device's files and in
@@ -157,15 +99,6 @@ protected:
         }
         sqlite3_close(db);
         return text;
-    }
-
-    // A picture of the screen as it stands, into the folder named by
-    // HZ_JOURNEY_SHOTS when it is set, to be looked at.
-    void shot(const std::string& name) {
-        const char* folder = std::getenv("HZ_JOURNEY_SHOTS");
-        if (!folder) return;
-        std::filesystem::create_directories(folder);
-        EXPECT_TRUE(driver->shot((std::filesystem::path(folder) / (name + ".png")).string())) << name;
     }
 };
 
