@@ -95,14 +95,35 @@ std::vector<hz::Handle<hz::Texture>> texturesUnder(const hz::Node& node) {
     return textures;
 }
 
-// What a race leaves in the caches goes when it does.
-void purgeCaches() {
-    hz::KeyframeLibrary::get().removeAllData();
-    hz::AnimationCache::get().removeUnusedAnimations();
-    hz::FontCache::purge();
-    hz::SpriteFrameCache::get().removeUnusedSpriteFrames();
-    hz::TextureCache::get().removeUnusedTextures();
-    hz::FileUtils::get().purgeCachedEntries();
+// What a race leaves in the caches goes when it does, a cache a frame and
+// its textures a share a frame, so that the home screen's first frames after
+// the race do not carry all of it.
+constexpr std::size_t kPurgedTextureBytesAFrame = 8u << 20;
+
+void purgeCaches(int piece = 0) {
+    bool more = false;
+    switch (piece) {
+        case 0:
+            hz::KeyframeLibrary::get().removeAllData();
+            break;
+        case 1:
+            hz::AnimationCache::get().removeUnusedAnimations();
+            hz::FontCache::purge();
+            break;
+        case 2:
+            hz::SpriteFrameCache::get().removeUnusedSpriteFrames();
+            break;
+        case 3:
+            more = hz::TextureCache::get().removeUnusedTextures(kPurgedTextureBytesAFrame);
+            break;
+        case 4:
+            hz::FileUtils::get().purgeCachedEntries();
+            return;
+        default:
+            return;
+    }
+    const int next = more ? piece : piece + 1;
+    hz::Director::get().performInGameThread([next] { purgeCaches(next); });
 }
 
 }  // namespace
@@ -391,7 +412,7 @@ TestRun::~TestRun() {
     _characterManager = nullptr;
     _skilManager = nullptr;
     _reactionManager = nullptr;
-    hz::Director::get().performInGameThread(purgeCaches);
+    hz::Director::get().performInGameThread([] { purgeCaches(); });
 }
 
 bool TestRun::isGoalReached() const { return _stageManager && _stageManager->isGoal(); }
