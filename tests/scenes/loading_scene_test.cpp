@@ -100,10 +100,12 @@ TEST_F(LoadingSceneTest, RunsItsSetUpStepsAPieceAFrameOnTopThenTheCompletion) {
     });
     ASSERT_TRUE(loading->start_global_imageLoad({"system/obj_race_01.png"}, [&] { note("done"); }));
     hz::Director::get().pushScene(loading);
-    while (hz::Director::get().getRunningScene() != below && frame < 600) {
-        stepFrames(1);
+    stepFrames(1);
+    ASSERT_EQ(hz::Director::get().getRunningScene(), loading.get());
+    ASSERT_TRUE(pumpUntil([&] {
         ++frame;
-    }
+        return hz::Director::get().getRunningScene() == below;
+    }));
     ASSERT_EQ(calls.size(), 5u);
     const int first = std::stoi(calls[0].substr(2));
     EXPECT_EQ(calls, (std::vector<std::string>{"a@" + std::to_string(first), "b@" + std::to_string(first + 1),
