@@ -1,5 +1,6 @@
 #include "race/TestRun.h"
 
+#include <functional>
 #include <set>
 #include <utility>
 
@@ -47,6 +48,7 @@ constexpr const char* kBackdrop = "hz_sys_10.png";
 constexpr hz::Rect kBackdropCut{0, 0, 640, 960};
 constexpr float kStartDelay = 2.0f;
 constexpr int kWarmUpSteps = 240;
+constexpr int kWarmUpStepsAFrame = 60;
 constexpr hz::Rect kPauseButton{0, 266, 75, 79};
 constexpr hz::Color3B kGrey{128, 128, 128};
 constexpr int kUIOrder = 800000;
@@ -79,14 +81,49 @@ void makeResident(const hz::Node& node) {
     for (const hz::Handle<hz::Node>& child : node.getChildren()) makeResident(*child);
 }
 
-// What a race leaves in the caches goes when it does.
-void purgeCaches() {
-    hz::KeyframeLibrary::get().removeAllData();
-    hz::AnimationCache::get().removeUnusedAnimations();
-    hz::FontCache::purge();
-    hz::SpriteFrameCache::get().removeUnusedSpriteFrames();
-    hz::TextureCache::get().removeUnusedTextures();
-    hz::FileUtils::get().purgeCachedEntries();
+// The textures of the sprites under `node`, each once, in drawing order.
+std::vector<hz::Handle<hz::Texture>> texturesUnder(const hz::Node& node) {
+    std::vector<hz::Handle<hz::Texture>> textures;
+    std::set<const hz::Texture*> seen;
+    std::function<void(const hz::Node&)> walk = [&](const hz::Node& at) {
+        if (const auto* sprite = dynamic_cast<const hz::Sprite*>(&at))
+            if (hz::Texture* texture = sprite->getTexture(); texture && seen.insert(texture).second)
+                textures.emplace_back(texture);
+        for (const hz::Handle<hz::Node>& child : at.getChildren()) walk(*child);
+    };
+    walk(node);
+    return textures;
+}
+
+// What a race leaves in the caches goes when it does, a cache a frame and
+// its textures a share a frame, so that the home screen's first frames after
+// the race do not carry all of it.
+constexpr std::size_t kPurgedTextureBytesAFrame = 8u << 20;
+
+void purgeCaches(int piece = 0) {
+    bool more = false;
+    switch (piece) {
+        case 0:
+            hz::KeyframeLibrary::get().removeAllData();
+            break;
+        case 1:
+            hz::AnimationCache::get().removeUnusedAnimations();
+            hz::FontCache::purge();
+            break;
+        case 2:
+            hz::SpriteFrameCache::get().removeUnusedSpriteFrames();
+            break;
+        case 3:
+            more = hz::TextureCache::get().removeUnusedTextures(kPurgedTextureBytesAFrame);
+            break;
+        case 4:
+            hz::FileUtils::get().purgeCachedEntries();
+            return;
+        default:
+            return;
+    }
+    const int next = more ? piece : piece + 1;
+    hz::Director::get().performInGameThread([next] { purgeCaches(next); });
 }
 
 }  // namespace
@@ -165,58 +202,123 @@ void TestRun::startLoading() {
         if (hz::Texture* texture = hz::TextureCache::get().addImage(sheet)) texture->getName();
     hz::Director::get().performInGameThread([this] {
         if (gRunning != this) return;
-        LoadingScene* loading = LoadingScene::create();
-        if (loading && loading->start_global_imageLoad(_imageList, [this] {
-                if (gRunning == this) setup();
-            }))
-            hz::Director::get().pushScene(loading);
-        else
+        LoadingScene* loading = _imageList.empty() ? nullptr : LoadingScene::create();
+        if (!loading) {
             setup();
+            return;
+        }
+        // The race is built under the loading scene, a piece a frame, once
+        // its pictures are in.
+        for (std::function<bool()>& step : setUpSteps()) loading->addSetUpStep(std::move(step));
+        loading->start_global_imageLoad(_imageList, [this] { finishSetUp(); });
+        hz::Director::get().pushScene(loading);
     });
 }
 
 bool TestRun::setup() {
-    if (_setUp) return true;
+    for (const std::function<bool()>& step : setUpSteps())
+        while (!step()) {
+        }
+    finishSetUp();
+    return true;
+}
+
+// The race's set-up in pieces, each small enough for one frame under the
+// loading scene, in the order the race has always been built in; nothing of
+// the race runs between them, so the race starts as if built in one go.
+std::vector<std::function<bool()>> TestRun::setUpSteps() {
+    std::vector<std::function<bool()>> steps;
+    if (_setUpStarted) return steps;
+    _setUpStarted = true;
+    auto alive = [this] { return gRunning == this; };
+    // The course and the racers.
+    steps.push_back([this, alive] {
+        if (!alive()) return true;
+        _touchListener = hz::TouchListener::create();
+        _touchListener->onTouchBegan = [this](hz::Touch* touch) { return onTouchBegan(touch); };
+        _touchListener->onTouchMoved = [this](hz::Touch* touch) { onTouchMoved(touch); };
+        _touchListener->onTouchEnded = [this](hz::Touch* touch) { onTouchEnded(touch); };
+        _touchListener->onTouchCancelled = [](hz::Touch*) {};
+        hz::Director::get().getTouchDispatcher().addListenerWithSceneGraphPriority(_touchListener, this);
+
+        _stageLayer = hz::Layer::create();
+        _stageManager->createStage(_stageLayer);
+        _stageManager->resetStageChip();
+        _characterManager->setDrawLayer(_stageLayer);
+        _uiLayer = hz::Layer::create();
+        _characterManager->setFrontDrawLayer(_uiLayer);
+        _stageManager->setFrontLayer(_uiLayer);
+        return true;
+    });
+    steps.push_back([this, alive] {
+        if (alive()) _characterManager->setPlayerTeamLayer();
+        return true;
+    });
+    steps.push_back([this, alive] {
+        if (alive()) _stageManager->createStageChLayer();
+        return true;
+    });
+    // The presentations, one a frame.
+    steps.push_back([this, alive, names = std::vector<std::string>(), next = std::size_t(0), listed = false]() mutable {
+        if (!alive()) return true;
+        if (!listed) {
+            names = effectNames();
+            listed = true;
+        }
+        if (next < names.size()) preloadEffect(names[next++]);
+        return next >= names.size();
+    });
+    steps.push_back([this, alive] {
+        if (!alive()) return true;
+        addChild(_stageLayer);
+        _overlay = hz::Layer::create();
+        addChild(_overlay, kOverlayOrder);
+        addDimLayer(*_overlay, kOverlayOrder)->setTag(kOverlayDimTag);
+        _overlay->setVisible(false);
+        buildPauseButton();
+        _stageManager->createStageStatus(_uiLayer);
+        _uiLayer->addChild(_reactionManager);
+        return true;
+    });
+    // The course's warm-up, a share a frame.
+    steps.push_back([this, alive, done = 0]() mutable {
+        if (!alive()) return true;
+        for (int i = 0; i < kWarmUpStepsAFrame && done < kWarmUpSteps; ++i, ++done)
+            _stageManager->update(0.0f, _stageLayer);
+        return done >= kWarmUpSteps;
+    });
+    steps.push_back([this, alive] {
+        if (!alive()) return true;
+        _stageManager->startAction(_uiLayer);
+        addChild(_uiLayer);
+        // The race stands on its own road now: the loading backdrop goes.
+        if (_backdrop) _backdrop->removeFromParent();
+        _backdrop = nullptr;
+        // The skills' layer sits on the race's own layer, above the status display.
+        _skilManager = SkilManager::getInstance();
+        addChild(_skilManager);
+        return true;
+    });
+    // Every picture of the race on the GPU, one a frame.
+    steps.push_back([this, alive, textures = std::vector<hz::Handle<hz::Texture>>(), next = std::size_t(0),
+                     listed = false]() mutable {
+        if (!alive()) return true;
+        if (!listed) {
+            textures = texturesUnder(*this);
+            listed = true;
+        }
+        if (next < textures.size()) textures[next++]->getName();
+        return next >= textures.size();
+    });
+    return steps;
+}
+
+void TestRun::finishSetUp() {
+    if (_setUp || gRunning != this) return;
     _setUp = true;
+    _imageList.clear();
     AudioManager::getInstance()->stopBGM();
     AudioManager::getInstance()->playBGM("BGM02", true);
-    _imageList.clear();
-
-    _touchListener = hz::TouchListener::create();
-    _touchListener->onTouchBegan = [this](hz::Touch* touch) { return onTouchBegan(touch); };
-    _touchListener->onTouchMoved = [this](hz::Touch* touch) { onTouchMoved(touch); };
-    _touchListener->onTouchEnded = [this](hz::Touch* touch) { onTouchEnded(touch); };
-    _touchListener->onTouchCancelled = [](hz::Touch*) {};
-    hz::Director::get().getTouchDispatcher().addListenerWithSceneGraphPriority(_touchListener, this);
-
-    _stageLayer = hz::Layer::create();
-    _stageManager->createStage(_stageLayer);
-    _stageManager->resetStageChip();
-    _characterManager->setDrawLayer(_stageLayer);
-    _uiLayer = hz::Layer::create();
-    _characterManager->setFrontDrawLayer(_uiLayer);
-    _stageManager->setFrontLayer(_uiLayer);
-    _characterManager->setPlayerTeamLayer();
-    _stageManager->createStageChLayer();
-    preloadEffects();
-    addChild(_stageLayer);
-
-    _overlay = hz::Layer::create();
-    addChild(_overlay, kOverlayOrder);
-    addDimLayer(*_overlay, kOverlayOrder)->setTag(kOverlayDimTag);
-    _overlay->setVisible(false);
-    buildPauseButton();
-    _stageManager->createStageStatus(_uiLayer);
-    _uiLayer->addChild(_reactionManager);
-    for (int i = 0; i < kWarmUpSteps; ++i) _stageManager->update(0.0f, _stageLayer);
-    _stageManager->startAction(_uiLayer);
-    addChild(_uiLayer);
-    // The race stands on its own road now: the loading backdrop goes.
-    if (_backdrop) _backdrop->removeFromParent();
-    _backdrop = nullptr;
-    // The skills' layer sits on the race's own layer, above the status display.
-    _skilManager = SkilManager::getInstance();
-    addChild(_skilManager);
 
     _finished = false;
     _paused = false;
@@ -237,16 +339,16 @@ bool TestRun::setup() {
         _pauseButton->getNormalImage()->setColor(kGrey);
         _pauseMenu->setEnabled(false);
     }
+    // Whatever the last pieces brought (the backend's and the tutorial's
+    // windows) is on the GPU too.
     makeResident(*this);
-    return true;
 }
 
-// The animations the race plays as it runs, read now rather than in the
-// frame that first plays one: the race's own presentations, every racer's
-// cut-in (a rival's shows in its notice and the face-off) and the skill
-// effect of each racer of the team.
-void TestRun::preloadEffects() {
-    hz::KeyframeLibrary& library = hz::KeyframeLibrary::get();
+// The animations the race plays as it runs, read before the race is shown
+// rather than in the frame that first plays one: the race's own
+// presentations, every racer's cut-in (a rival's shows in its notice and the
+// face-off) and the skill effect of each racer of the team.
+std::vector<std::string> TestRun::effectNames() const {
     std::vector<std::string> names(std::begin(kRaceEffects), std::end(kRaceEffects));
     names.insert(names.end(), {"eff_14_01", "eff_15_01"});
     for (const hz::Handle<Character>& racer : _characterManager->getCharacters()) {
@@ -256,16 +358,19 @@ void TestRun::preloadEffects() {
         if (SkilParameter* skill = racer->getTeamNo() == -1 ? card->getSkilParam() : nullptr)
             if (const char* effect = activeSkilEffectFile(skill->getEfficacyType())) names.push_back(effect);
     }
-    // Their sheets are decoded and on the GPU before the race is shown, so
-    // that the first play of a cut-in does not wait for them.
-    for (const std::string& name : names) {
-        if (!library.addData(name)) continue;
-        const hz::KeyframeSet* set = library.getData(name);
-        if (!set) continue;
-        for (std::size_t a = 0; a < set->getData().animations.size(); ++a)
-            for (std::size_t p = 0; p < set->getData().animations[a].parts.size(); ++p)
-                if (hz::Texture* sheet = set->sheet(int(a), p)) sheet->getName();
-    }
+    return names;
+}
+
+// Its sheets are decoded and on the GPU before the race is shown, so that the
+// first play of a cut-in does not wait for them.
+void TestRun::preloadEffect(const std::string& name) {
+    hz::KeyframeLibrary& library = hz::KeyframeLibrary::get();
+    if (!library.addData(name)) return;
+    const hz::KeyframeSet* set = library.getData(name);
+    if (!set) return;
+    for (std::size_t a = 0; a < set->getData().animations.size(); ++a)
+        for (std::size_t p = 0; p < set->getData().animations[a].parts.size(); ++p)
+            if (hz::Texture* sheet = set->sheet(int(a), p)) sheet->getName();
 }
 
 void TestRun::buildPauseButton() {
@@ -307,7 +412,7 @@ TestRun::~TestRun() {
     _characterManager = nullptr;
     _skilManager = nullptr;
     _reactionManager = nullptr;
-    hz::Director::get().performInGameThread(purgeCaches);
+    hz::Director::get().performInGameThread([] { purgeCaches(); });
 }
 
 bool TestRun::isGoalReached() const { return _stageManager && _stageManager->isGoal(); }

@@ -48,6 +48,7 @@ public:
     bool init() override;
     ~TestRun() override;
 
+    // Builds the race at once (the loading scene builds it a piece a frame).
     bool setup();
     void update(float dt) override;
     bool onTouchBegan(hz::Touch* touch);
@@ -87,7 +88,12 @@ private:
     // Says why the race cannot be run and goes home.
     void refuseCourse(const char* why);
     void buildPauseButton();
-    void preloadEffects();
+    // The pieces of the set-up, each to be run until it answers true; then
+    // finishSetUp starts the race. Empty once asked for.
+    std::vector<std::function<bool()>> setUpSteps();
+    void finishSetUp();
+    std::vector<std::string> effectNames() const;
+    void preloadEffect(const std::string& name);
     void continueRace();
     void tutorialPause();
     void tutorialResume();
@@ -112,6 +118,7 @@ private:
     int _gameSpeed = 1;
     hz::Handle<hz::Menu> _pauseMenu;
     hz::Handle<hz::MenuItemSprite> _pauseButton;
+    bool _setUpStarted = false;
     bool _setUp = false;
     bool _courseBuilt = false;
     int _gameOverCount = 0;

@@ -305,6 +305,22 @@ void TextureCache::removeUnusedTextures() {
     }
 }
 
+bool TextureCache::removeUnusedTextures(std::size_t budgetBytes) {
+    std::vector<Handle<Texture>> unused;
+    std::size_t bytes = 0;
+    for (auto it = _textures.begin(); it != _textures.end();) {
+        if (it->second->referenceCount() == 1 && !_pinned.contains(it->first)) {
+            if (!unused.empty() && bytes + it->second->byteSize() > budgetBytes) return true;
+            bytes += it->second->byteSize();
+            unused.push_back(std::move(it->second));
+            it = _textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return false;
+}
+
 void TextureCache::removeAllTextures() {
     std::unordered_map<std::string, Handle<Texture>> all;
     all.swap(_textures);

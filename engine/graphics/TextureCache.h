@@ -72,6 +72,9 @@ public:
     void pinTexture(std::string_view name);
     // Drops every texture that only the cache holds, except the pinned ones.
     void removeUnusedTextures();
+    // The same, a share at a time: drops unused textures until about
+    // `budgetBytes` have gone (at least one); true while more are left.
+    bool removeUnusedTextures(std::size_t budgetBytes);
     // Drops every texture; the pins stay, for when they are loaded again.
     void removeAllTextures();
 

@@ -338,6 +338,32 @@ TEST_F(TextureCacheTest, PurgeDropsOnlyWhatTheCacheAloneHoldsAndKeepsPinnedPictu
     EXPECT_NE(cache().getTextureForKey("red.png"), nullptr);
 }
 
+TEST_F(TextureCacheTest, APurgeByShareDropsAtLeastOneACallUntilOnlyTheHeldAndPinnedAreLeft) {
+    cache().addImage("red.png");
+    cache().addImage("green.png");
+    cache().addImage("blue.png");
+    AutoreleasePool::drain();
+    // A budget of a byte still drops one a call, and says whether more are left.
+    EXPECT_TRUE(cache().removeUnusedTextures(1));
+    EXPECT_EQ(cache().textureCount(), 2u);
+    EXPECT_TRUE(cache().removeUnusedTextures(1));
+    EXPECT_EQ(cache().textureCount(), 1u);
+    EXPECT_FALSE(cache().removeUnusedTextures(1));
+    EXPECT_EQ(cache().textureCount(), 0u);
+    EXPECT_FALSE(cache().removeUnusedTextures(1)) << "nothing to drop";
+
+    // A budget that holds them all drops them at once, but never a held or pinned one.
+    cache().pinTexture("red.png");
+    Texture* red = cache().addImage("red.png");
+    cache().addImage("blue.png");
+    Handle<Sprite> sprite = Sprite::create("green.png");
+    AutoreleasePool::drain();
+    EXPECT_FALSE(cache().removeUnusedTextures(std::size_t(1) << 30));
+    EXPECT_EQ(cache().textureCount(), 2u);
+    EXPECT_EQ(cache().getTextureForKey("red.png"), red);
+    EXPECT_NE(cache().getTextureForKey("green.png"), nullptr);
+}
+
 TEST_F(TextureCacheTest, RemovedTextureLivesOnWhileASpriteShowsIt) {
     Scene* scene = runScene();
     Sprite* sprite = Sprite::create("red.png");

@@ -1,6 +1,7 @@
 // The loading screen pushed over a scene: it counts the pictures in, shows
 // the count before each arrival on its bar, runs its completion once and
-// gives the screen back to the scene below.
+// gives the screen back to the scene below; its set-up steps run a piece a
+// frame before the completion.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -76,6 +77,42 @@ TEST_F(LoadingSceneTest, AnEmptyListAsksForNothing) {
     EXPECT_EQ(hz::TextureCache::get().pendingLoads(), 0u);
     stepFrames(3);
     EXPECT_FALSE(completed);
+}
+
+TEST_F(LoadingSceneTest, RunsItsSetUpStepsAPieceAFrameOnTopThenTheCompletion) {
+    installArchive("system");
+    hz::Scene* below = runScene();
+    hz::Handle<LoadingScene> loading(LoadingScene::create());
+    int frame = 0;
+    std::vector<std::string> calls;  // what ran, with the frame it ran in
+    auto note = [&](const std::string& what) {
+        calls.push_back(what + "@" + std::to_string(frame));
+        EXPECT_EQ(hz::Director::get().getRunningScene(), loading.get()) << what << " runs under the loading scene";
+        EXPECT_EQ(loading->getLoadedCount(), 1) << what << " runs once the pictures are in";
+    };
+    loading->addSetUpStep([&] {
+        note("a");
+        return true;
+    });
+    loading->addSetUpStep([&, pieces = 0]() mutable {
+        note("b");
+        return ++pieces == 3;  // a step run until it says it is done
+    });
+    ASSERT_TRUE(loading->start_global_imageLoad({"system/obj_race_01.png"}, [&] { note("done"); }));
+    hz::Director::get().pushScene(loading);
+    stepFrames(1);
+    ASSERT_EQ(hz::Director::get().getRunningScene(), loading.get());
+    ASSERT_TRUE(pumpUntil([&] {
+        ++frame;
+        return hz::Director::get().getRunningScene() == below;
+    }));
+    ASSERT_EQ(calls.size(), 5u);
+    const int first = std::stoi(calls[0].substr(2));
+    EXPECT_EQ(calls, (std::vector<std::string>{"a@" + std::to_string(first), "b@" + std::to_string(first + 1),
+                                               "b@" + std::to_string(first + 2), "b@" + std::to_string(first + 3),
+                                               "done@" + std::to_string(first + 4)}));
+    stepFrames(3);
+    EXPECT_EQ(calls.size(), 5u) << "nothing runs twice";
 }
 
 TEST_F(LoadingSceneTest, LeavesNoBackdropBehindOnceGone) {

@@ -50,11 +50,38 @@ void LoadingScene::onTextureLoaded() {
     if (++_loadedCount == _textureCount) loadComplete();
 }
 
+void LoadingScene::addSetUpStep(std::function<bool()> step) { _setUpSteps.push_back(std::move(step)); }
+
 void LoadingScene::loadComplete() {
+    if (_nextStep < _setUpSteps.size()) {
+        // The steps run from this scene's own frames.
+        if (!_settingUp) {
+            _settingUp = true;
+            scheduleUpdate();
+        }
+        return;
+    }
+    unscheduleUpdate();
     // The completion may set up the scene below and let go of this one.
     hz::Handle<LoadingScene> keep(this);
     std::function<void()> onComplete = std::move(_onComplete);
     _onComplete = nullptr;
     if (onComplete) onComplete();
     hz::Director::get().popScene();
+}
+
+void LoadingScene::update(float) {
+    if (!_settingUp) return;
+    hz::Handle<LoadingScene> keep(this);
+    if (_nextStep < _setUpSteps.size()) {
+        // Out of the list while it runs (a step may add more), back in until done.
+        std::function<bool()> step = std::move(_setUpSteps[_nextStep]);
+        if (!step || step())
+            ++_nextStep;
+        else
+            _setUpSteps[_nextStep] = std::move(step);
+        return;
+    }
+    _settingUp = false;
+    loadComplete();
 }
