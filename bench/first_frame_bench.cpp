@@ -1,8 +1,9 @@
 // The time to the first frame, each run in a fresh process so that nothing is
 // cached in it: a bare OpenGL ES window, its own small program (bare_window,
 // beside this one) that links SDL and the GL alone and clears and shows one
-// frame, against the game launching (view, folders, the splash with its ten
-// shared sheets and its logo) and showing its first frame. Both are timed
+// frame, against the game launching (view, folders, the splash scene, which
+// leaves its pictures, sound, font and drawing warm-up until its first frame
+// has been shown) and showing its first frame. Both are timed
 // from the start of the process to its end, and by the CPU time the process
 // used. The two are warmed, then take turns, who goes first alternating; the
 // output gives percentiles and the ratio game / bare per round. The aim is at

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "audio/AudioDevice.h"
 #include "core/Clock.h"
 #include "files/FileUtils.h"
 #include "graphics/GLView.h"
@@ -11,9 +10,7 @@
 #include "scene/Director.h"
 #include "scenes/startup/IPLScene.h"
 #include "services/FoxPlugin.h"
-#include "text/FontAtlas.h"
 #include "ui/AudioManager.h"
-#include "ui/ScreenParts.h"
 
 namespace {
 constexpr float kDesignWidth = 320;
@@ -23,7 +20,9 @@ constexpr float kShowAllAboveHeight = 960;
 }  // namespace
 
 void AppDelegate::initGLContextAttrs() {
-    hz::GLView::setContextAttributes({.red = 8, .green = 8, .blue = 8, .alpha = 8, .depth = 24, .stencil = 8});
+    // The scenes draw into the view's own colour frame and the window only
+    // shows it: the window needs no depth or stencil buffer to clear.
+    hz::GLView::setContextAttributes({.red = 8, .green = 8, .blue = 8, .alpha = 8, .depth = 0, .stencil = 0});
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {
@@ -52,14 +51,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
     srand48(static_cast<long>(hz::Clock::seconds()));
     for (int i = 0; i < 5; ++i) lrand48();
 
-    // Off the game thread while the splash shows: the sound output and the
-    // game's font, which the title needs at once.
-    hz::AudioDevice::openInBackground();
-    hz::FontCache::preload(kGameFont);
-    AudioManager::getInstance();
+    // The splash opens the sound output, the font and the shared sheets once
+    // its first frame is shown.
     director.runWithScene(IPLScene::createScene());
-    // While the splash's pictures decode, and before anything is shown.
-    director.warmUpDrawing();
     return true;
 }
 

@@ -10,14 +10,14 @@ Sprite* Sprite::create() { return hz::create<Sprite>(); }
 
 Sprite* Sprite::create(std::string_view file) {
     Sprite* sprite = create();
-    sprite->showPicture(TextureCache::get().addImage(file), file);
+    sprite->setPicture(file);
     return sprite;
 }
 
 Sprite* Sprite::create(std::string_view file, Rect rect) {
     Sprite* sprite = create();
     sprite->setTextureRect(rect);
-    sprite->showPicture(TextureCache::get().addImage(file), file);
+    sprite->setPicture(file);
     return sprite;
 }
 
@@ -88,6 +88,8 @@ void Sprite::setTexture(Texture* texture) {
     _imageName = texture ? texture->getKey() : std::string();
     if (texture && !_hasRect) setTextureRect(Rect(Vec2(), texture->getContentSize()));
 }
+
+void Sprite::setPicture(std::string_view file) { showPicture(TextureCache::get().addImage(file), file); }
 
 void Sprite::setTextureRect(Rect rect) {
     _rect = rect;

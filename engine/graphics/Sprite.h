@@ -42,6 +42,8 @@ public:
     // The rectangle stays; a sprite that had none takes the whole texture.
     // A null texture leaves the sprite blank.
     void setTexture(Texture* texture);
+    // As setTexture with the cache's picture of `file`, named by `file`.
+    void setPicture(std::string_view file);
     Texture* getTexture() const { return _texture.get(); }
     // The content size follows the rectangle.
     void setTextureRect(Rect rect);

@@ -224,8 +224,7 @@ void Director::warmUpDrawing() {
         }
     }
     _renderer->endFrame();
-    _view->present();  // and the code that shows the frame
-    _renderer->invalidate();
+    _renderer->invalidate();  // the next frame is drawn whole
 }
 
 // ---- the view -----------------------------------------------------------------

@@ -63,10 +63,11 @@ public:
     // Draws the running scene into the view's frame. False when the frame
     // is the last one again, which the frame still shows (nothing was drawn).
     bool render();
-    // Draws each kind of quad the renderer sends once, off the visible
-    // picture, and shows the blank frame: a software rasterizer builds its
+    // Draws each kind of quad the renderer sends once, into the frame that
+    // the next render draws whole again: a software rasterizer builds its
     // code for each on first use, which would stall the first frames that
-    // show one. Called once the first scene is built, before its first frame.
+    // show one. Called after the first frame, which has built the code that
+    // shows a frame, while the screen is still.
     void warmUpDrawing();
     std::uint64_t getFrameCount() const { return _frames; }
     // Background handling: a stopped loop neither steps nor draws. The first

@@ -1,11 +1,15 @@
 #include "scenes/startup/IPLScene.h"
 
 #include "animation/Actions.h"
+#include "audio/AudioDevice.h"
 #include "data/save/Global.h"
 #include "graphics/Sprite.h"
 #include "graphics/TextureCache.h"
 #include "scene/Director.h"
 #include "scenes/startup/TitleScene.h"
+#include "text/FontAtlas.h"
+#include "ui/AudioManager.h"
+#include "ui/ScreenParts.h"
 
 namespace {
 constexpr const char* kLogo = "ipl.png";
@@ -13,6 +17,8 @@ constexpr hz::Rect kLogoCut{0, 0, 640, 1136};
 constexpr float kLogoFadeIn = 2.0f;
 constexpr float kLogoFadeOut = 1.0f;
 constexpr float kToTitleFade = 1.0f;
+// Due in the second step, which comes after the first frame has been shown.
+constexpr float kAfterFirstFrame = 1.5f * hz::Director::kFrameInterval;
 // While the logo fades in, once its first frames have gone by.
 constexpr float kPreloadMusicAfter = 0.5f;
 constexpr float kPreloadSoundsAfter = 0.6f;
@@ -35,11 +41,10 @@ bool IPLScene::init() {
     if (!Layer::init()) return false;
     addChild(hz::ColorLayer::create(hz::Color4B(255, 255, 255, 255)));
 
-    // The logo decodes first: the splash shows it at once, the shared sheets later.
-    hz::Sprite* logo = hz::Sprite::create(kLogo, kLogoCut);
-    hz::TextureCache& textures = hz::TextureCache::get();
-    for (const char* name : kSharedTextures) textures.addImage(name);
-    for (const char* name : kSharedTextures) textures.pinTexture(name);
+    // The logo fades in from nothing: its picture comes after the first frame.
+    hz::Sprite* logo = hz::Sprite::create();
+    logo->setTextureRect(kLogoCut);
+    _logo = logo;
 
     logo->setScale(0.5f);
     logo->setPosition(160, 284);
@@ -53,9 +58,25 @@ bool IPLScene::init() {
          })}));
 
     Global::getInstance();
+    scheduleOnce([this](float) { afterFirstFrame(); }, kAfterFirstFrame, "after first frame");
     scheduleOnce([](float) { TitleScene::preloadMusic(); }, kPreloadMusicAfter, "music");
     scheduleOnce([](float) { TitleScene::preloadSounds(); }, kPreloadSoundsAfter, "sounds");
     return true;
+}
+
+void IPLScene::afterFirstFrame() {
+    // The logo decodes first on the pool, the shared sheets behind it; the
+    // sound output and the game's font open on threads of their own.
+    hz::TextureCache& textures = hz::TextureCache::get();
+    _logo->setPicture(kLogo);
+    for (const char* name : kSharedTextures) textures.addImage(name);
+    for (const char* name : kSharedTextures) textures.pinTexture(name);
+    hz::AudioDevice::openInBackground();
+    hz::FontCache::preload(kGameFont);
+    AudioManager::getInstance();
+    // The rasterizer builds its code for each kind of quad now, while the
+    // splash is still white, and not in the frames that first show one.
+    hz::Director::get().warmUpDrawing();
 }
 
 IPLScene::~IPLScene() {

@@ -1,7 +1,9 @@
-// The splash: loads and pins the textures that every later screen shares,
-// fades the logo in and out on white, then gives way to the title.
+// The splash: shows its first frame, then loads and pins the textures that
+// every later screen shares while it fades the logo in and out on white, and
+// gives way to the title.
 #pragma once
 
+#include "graphics/Sprite.h"
 #include "scene/Scene.h"
 
 class IPLScene : public hz::Layer {
@@ -14,4 +16,10 @@ public:
 
     // The sheets shared by every screen, loaded and pinned in this order.
     static const char* const kSharedTextures[10];
+
+private:
+    // What the launch leaves until the first frame has been shown.
+    void afterFirstFrame();
+
+    hz::Sprite* _logo = nullptr;  // a child
 };
