@@ -8,9 +8,13 @@
 #include "data/backend/NativeLauncher.h"
 
 namespace {
-// Small and quick to start: the activity only waits on the network.
-constexpr const char* kOptions[] = {"-Xrs", "-XX:+UseSerialGC", "-XX:TieredStopAtLevel=1", "-Xmx32m",
-                                    "-Djava.awt.headless=true"};
+// Small and quick to start: the activity only waits on the network. Its
+// compiler threads stay as started rather than come and go with the load, so
+// that no thread of the VM is ending while the process stops the world (as
+// the leak checker does at exit).
+constexpr const char* kOptions[] = {
+    "-Xrs",    "-XX:+UseSerialGC",        "-XX:TieredStopAtLevel=1", "-XX:-UseDynamicNumberOfCompilerThreads",
+    "-Xmx32m", "-Djava.awt.headless=true"};
 }  // namespace
 
 std::string JavaRuntime::activityClassPath() {
