@@ -18,7 +18,7 @@ constexpr float kStripX = 210;
 constexpr float kIconX = 170;
 constexpr float kIconScale = 0.40625f;
 constexpr float kHoldingsX = 80;
-constexpr const char* kHoldingsCaption = "所持数";
+constexpr const char* kHoldingsCaption = "所持数　　　　";  // the word and four ideographic spaces
 // The holdings stand at the strip's right end, clear of the coin icon.
 constexpr float kHoldingsRight = 258;
 }  // namespace

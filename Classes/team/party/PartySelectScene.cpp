@@ -279,7 +279,7 @@ std::string PartySelectScene::getParamString(CharacterUserParameter* card) {
     if (!card || !card->getChParam()) return {};
     hz::Handle<CharacterParameter> grown = card->getLevelRevChParam(card->getChParam());
     if (!grown) return {};
-    switch (_sortType) {
+    switch (_characterSortType) {
         case 2:
             return fmt::format("★{}", grown->getRare());
         case 3:
@@ -555,7 +555,7 @@ void PartySelectScene::openSort() {
 
 void PartySelectScene::sorted(const std::vector<CharacterUserParameter*>& cards, int type, const std::string& label) {
     _cardOrder = cards;
-    _sortType = type;
+    _characterSortType = type;
     updatePartyParamString();
     if (_characterTable) _characterTable->reloadTable(true);
     hz::Handle<CharactersSortScene> dialog = std::move(_sortScene);

@@ -124,7 +124,7 @@ private:
     int _costLimit = 0;
     hz::Label* _costLabel = nullptr;
     hz::Handle<CharacterSelectScene> _characterScene;
-    int _sortType = 0;  // the characterSortType of the list: 0 until the first sort
+    int _characterSortType = 0;  // the sort dialog's key last chosen: 0 until the first sort
     hz::Layer* _contentLayer = nullptr;
     bool _closing = false;
     hz::Handle<hz::Node> _notice;
