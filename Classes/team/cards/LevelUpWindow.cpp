@@ -178,31 +178,43 @@ void LevelUpWindow::setCharacterLevelUp(CharacterUserParameter* card) {
         TutorialManager::getInstance()->adoptBy(*_contentLayer);
 }
 
+// The grown card goes to the service, then `next` shows what it became.
+void LevelUpWindow::sendThen(void (LevelUpWindow::*next)()) {
+    _saving = true;
+    ServiceSave::start(*this, [this, next] {
+        _saving = false;
+        removeNotTagLayers();
+        (this->*next)();
+    });
+}
+
+// The confirm button becomes the finished window's OK, which closes it.
+hz::MenuItemSprite* LevelUpWindow::confirmClosesWindow() {
+    auto* confirm = dynamic_cast<hz::MenuItemSprite*>(_confirmButton.get());
+    if (!confirm) return nullptr;
+    confirm->setNormalImage(createPicture(kButtons, kOk));
+    hz::Sprite* pressed = createPicture(kButtons, kOk);
+    pressed->setColor({128, 128, 128});
+    confirm->setSelectedImage(pressed);
+    confirm->setCallback([this](hz::Node*) {
+        playYesSound();
+        runClose();
+    });
+    return confirm;
+}
+
 void LevelUpWindow::confirmLevelUp() {
     if (busy() || !_levelUpCard) return;
     playYesSound();
     playSound("hiba_13");
     if (!growth::levelUp(*Global::getInstance()->getUserParam(), *_levelUpCard))
         return tellNotSaved(kLevelUpNotSavedText);
-    _saving = true;
-    ServiceSave::start(*this, [this] {
-        _saving = false;
-        removeNotTagLayers();
-        nextCharacterlavelUp();
-    });
+    sendThen(&LevelUpWindow::nextCharacterlavelUp);
 }
 
 void LevelUpWindow::nextCharacterlavelUp() {
     addPicture(*_contentLayer, kSheet, kLevelUpHeader, hz::Vec2(160, half() + kHeaderY));
-    if (auto* confirm = dynamic_cast<hz::MenuItemSprite*>(_confirmButton.get())) {
-        confirm->setNormalImage(createPicture(kButtons, kOk));
-        hz::Sprite* pressed = createPicture(kButtons, kOk);
-        pressed->setColor({128, 128, 128});
-        confirm->setSelectedImage(pressed);
-        confirm->setCallback([this](hz::Node*) {
-            playYesSound();
-            runClose();
-        });
+    if (hz::MenuItemSprite* confirm = confirmClosesWindow()) {
         confirm->setPosition(228, half() + kButtonY);
         setButtonUsable(confirm, true);
     }
@@ -308,25 +320,12 @@ void LevelUpWindow::confirmSkilUp() {
     playSound("hiba_13");
     if (!growth::skilUp(*Global::getInstance()->getUserParam(), *_levelUpCard, _skilUpItemId))
         return tellNotSaved(kSkilUpNotSavedText);
-    _saving = true;
-    ServiceSave::start(*this, [this] {
-        _saving = false;
-        removeNotTagLayers();
-        nextSkilLevelUp();
-    });
+    sendThen(&LevelUpWindow::nextSkilLevelUp);
 }
 
 void LevelUpWindow::nextSkilLevelUp() {
     addPicture(*_contentLayer, kSheet, kSkilUpHeader, hz::Vec2(160, half() + kHeaderY));
-    if (auto* confirm = dynamic_cast<hz::MenuItemSprite*>(_confirmButton.get())) {
-        confirm->setNormalImage(createPicture(kButtons, kOk));
-        hz::Sprite* pressed = createPicture(kButtons, kOk);
-        pressed->setColor({128, 128, 128});
-        confirm->setSelectedImage(pressed);
-        confirm->setCallback([this](hz::Node*) {
-            playYesSound();
-            runClose();
-        });
+    if (hz::MenuItemSprite* confirm = confirmClosesWindow()) {
         setButtonUsable(confirm, true);
     }
     if (_leftIllustration) {

@@ -66,6 +66,8 @@ public:
 
 private:
     void confirmLevelUp();
+    void sendThen(void (LevelUpWindow::*next)());
+    hz::MenuItemSprite* confirmClosesWindow();
     void confirmSkilUp();
     void closeConfirmation();
     // Tells the player that nothing was spent, the step not being saved.
