@@ -35,11 +35,7 @@ Stage_Bring_Sth_Item& handOver() { return *Global::getInstance()->getStageBringS
 ZUZAzuvaveManager& backend() { return *ZUZAzuvaveManager::getInstance(); }
 }  // namespace
 
-hz::Scene* EventScene::createScene() {
-    hz::Scene* scene = hz::Scene::create();
-    if (EventScene* event = create()) scene->addChild(event);
-    return scene;
-}
+hz::Scene* EventScene::createScene() { return hz::sceneWith(&EventScene::create); }
 
 EventScene* EventScene::create() { return hz::create<EventScene>(); }
 

@@ -45,11 +45,7 @@ int serverNow() {
 }
 }  // namespace
 
-hz::Scene* TounamentParticipationScene::createScene() {
-    hz::Scene* scene = hz::Scene::create();
-    if (TounamentParticipationScene* entry = create()) scene->addChild(entry);
-    return scene;
-}
+hz::Scene* TounamentParticipationScene::createScene() { return hz::sceneWith(&TounamentParticipationScene::create); }
 
 TounamentParticipationScene* TounamentParticipationScene::create() { return hz::create<TounamentParticipationScene>(); }
 

@@ -58,11 +58,7 @@ void removeLater(hz::Node& parent, hz::Handle<hz::Layer>& field) {
 }
 }  // namespace
 
-hz::Scene* TounamentSelectScene::createScene() {
-    hz::Scene* scene = hz::Scene::create();
-    if (TounamentSelectScene* map = create()) scene->addChild(map);
-    return scene;
-}
+hz::Scene* TounamentSelectScene::createScene() { return hz::sceneWith(&TounamentSelectScene::create); }
 
 TounamentSelectScene* TounamentSelectScene::create() { return hz::create<TounamentSelectScene>(); }
 
