@@ -622,26 +622,19 @@ void CharacterSelectScene::pressButton(int tag) {
     }
 }
 
-void CharacterSelectScene::openLvupWindow() {
-    CharacterUserParameter* card = selectedCard();
-    if (!card) return;
-    LevelUpWindow* window = LevelUpWindow::create([this] { windowClosed(true); });
-    if (!window) return;
-    window->setCharacterLevelUp(card);
-    setStatusButtons(false);
-    addChild(window, kWindowOrder);
-    setLocalZOrder(kBusyOrder);
-    _levelUpWindow = window;
-    _standImgItem->setEnabled(false);
-    if (_mainMenu) _mainMenu->setEnabled(false);
-}
+void CharacterSelectScene::openLvupWindow() { openGrowthWindow(true); }
 
-void CharacterSelectScene::openSkilUpWindow() {
+void CharacterSelectScene::openSkilUpWindow() { openGrowthWindow(false); }
+
+void CharacterSelectScene::openGrowthWindow(bool levelUp) {
     CharacterUserParameter* card = selectedCard();
     if (!card) return;
-    LevelUpWindow* window = LevelUpWindow::create([this] { windowClosed(false); });
+    LevelUpWindow* window = LevelUpWindow::create([this, levelUp] { windowClosed(levelUp); });
     if (!window) return;
-    window->setSkilLevelUp(card);
+    if (levelUp)
+        window->setCharacterLevelUp(card);
+    else
+        window->setSkilLevelUp(card);
     setStatusButtons(false);
     addChild(window, kWindowOrder);
     setLocalZOrder(kBusyOrder);
