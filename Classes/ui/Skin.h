@@ -1,5 +1,5 @@
 // The named cuts of the system skin that many screens share: the framed
-// panel, the title plate, the close and answer buttons, the coin icons. A cut
+// panel, the title plate, the close, arrow and answer buttons, the coin icons. A cut
 // that only one screen uses stays a constant beside its use.
 //
 // Rectangles are pixels of the sheet, y down; the art is drawn at half scale.
@@ -34,6 +34,10 @@ inline constexpr hz::Rect kTitlePlate{0, 832, 584, 152};
 inline constexpr hz::Rect kWideButton{208, 864, 420, 96};
 // "閉じる", the close button of bottom bars and popups (kSkin1).
 inline constexpr hz::Rect kCloseButton{792, 704, 232, 108};
+
+// The arrows that turn a list's pages, pointing left and right (kSkin1).
+inline constexpr hz::Rect kArrowLeft{592, 400, 64, 80};
+inline constexpr hz::Rect kArrowRight{656, 400, 64, 80};
 
 // The answer buttons of notices and dialogs (kRaceWindows).
 inline constexpr hz::Rect kOkButton{592, 684, 240, 112};

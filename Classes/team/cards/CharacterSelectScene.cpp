@@ -40,8 +40,6 @@ constexpr hz::Rect kBackButton{0, 400, 112, 96};
 constexpr hz::Rect kSkilUpButton{0, 736, 136, 96};
 constexpr hz::Rect kLevelUpButton{112, 400, 136, 96};
 constexpr hz::Rect kAlbumsButton{352, 400, 240, 96};
-constexpr hz::Rect kArrowLeft{592, 400, 64, 80};
-constexpr hz::Rect kArrowRight{656, 400, 64, 80};
 constexpr hz::Rect kAceMark{544, 656, 96, 64};
 constexpr hz::Rect kAceAssistMark{640, 656, 96, 64};
 constexpr hz::Rect kStar{832, 208, 32, 32};  // skin 2
@@ -68,11 +66,6 @@ const char* suitableWord(int suitable) {
         default:
             return "スプリンター";
     }
-}
-
-hz::RepeatForever* pulse() {
-    return hz::RepeatForever::create(
-        hz::Sequence::create({hz::ScaleTo::create(0.5f, 0.4f), hz::ScaleTo::create(0.5f, 0.5f)}));
 }
 
 hz::RepeatForever* blink() {
@@ -320,14 +313,15 @@ void CharacterSelectScene::addButtons() {
         hz::Rect cut;
         hz::Vec2 at;
     };
-    const Button buttons[] = {{kBack, kBackButton, {28, t - 68}},        {kSkilUp, kSkilUpButton, {102, b + 200}},
-                              {kLevelUp, kLevelUpButton, {34, b + 200}}, {kAlbums, kAlbumsButton, {68, b + 140}},
-                              {kRowLeft, kArrowLeft, {16, b + 44}},      {kRowRight, kArrowRight, {304, b + 45}}};
+    const Button buttons[] = {
+        {kBack, kBackButton, {28, t - 68}},         {kSkilUp, kSkilUpButton, {102, b + 200}},
+        {kLevelUp, kLevelUpButton, {34, b + 200}},  {kAlbums, kAlbumsButton, {68, b + 140}},
+        {kRowLeft, skin::kArrowLeft, {16, b + 44}}, {kRowRight, skin::kArrowRight, {304, b + 45}}};
     for (const Button& entry : buttons) {
         hz::MenuItemSprite* item = addButton(
             *_mainMenu, skin::kSkin1, entry.cut, [this, tag = entry.tag](hz::Node*) { pressButton(tag); }, entry.at);
         item->setTag(entry.tag);
-        if (entry.tag == kRowLeft || entry.tag == kRowRight) item->runAction(pulse());
+        if (entry.tag == kRowLeft || entry.tag == kRowRight) item->runAction(team::arrowPulse());
     }
 }
 
