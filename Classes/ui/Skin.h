@@ -39,6 +39,9 @@ inline constexpr hz::Rect kCloseButton{792, 704, 232, 108};
 inline constexpr hz::Rect kArrowLeft{592, 400, 64, 80};
 inline constexpr hz::Rect kArrowRight{656, 400, 64, 80};
 
+// "一括受け取り", the button of a list that takes all its rewards at once (kFrames).
+inline constexpr hz::Rect kReceiveAll{0, 488, 272, 104};
+
 // The answer buttons of notices and dialogs (kRaceWindows).
 inline constexpr hz::Rect kOkButton{592, 684, 240, 112};
 inline constexpr hz::Rect kCancelButton{592, 800, 240, 112};

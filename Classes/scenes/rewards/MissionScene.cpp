@@ -29,7 +29,6 @@ namespace {
 constexpr const char* kMissionData = "json/datas/json_mission_datas.json";
 constexpr hz::Rect kCaption{512, 0, 224, 56};  // "ミッション" (hz_sys_04.png)
 constexpr hz::Size kPanelSize{280, 408};
-constexpr hz::Rect kReceiveAll{0, 488, 272, 104};  // hz_sys_11.png
 constexpr hz::Size kListSize{208, 192}, kCellSize{208, 64};
 constexpr int kListOrder = 5, kArrowOrder = 7;
 constexpr int kFrontTab = 2, kBackTab = 1;
@@ -81,7 +80,7 @@ bool MissionScene::init(Callback onClose) {
     addButton(
         *_menu, skin::kSkin2, skin::kCloseCross, [this](hz::Node*) { close(); }, centre + hz::Vec2(138, 206));
     addButton(
-        *_menu, skin::kFrames, kReceiveAll, [this](hz::Node*) { claimAll(); }, hz::Vec2(160, centre.y - 170))
+        *_menu, skin::kFrames, skin::kReceiveAll, [this](hz::Node*) { claimAll(); }, hz::Vec2(160, centre.y - 170))
         ->setTag(kReceiveAllTag);
     addTab(kActive, kFrontTab);
     addTab(kReceived, kBackTab);

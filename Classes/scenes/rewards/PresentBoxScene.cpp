@@ -22,7 +22,6 @@
 namespace {
 constexpr hz::Rect kCaption{776, 200, 168, 56};  // "プレゼント" (hz_sys_04.png)
 constexpr hz::Size kPanelSize{280, 408};
-constexpr hz::Rect kReceiveAll{0, 488, 272, 104};  // hz_sys_11.png
 constexpr hz::Size kListSize{208, 256}, kCellSize{208, 64};
 constexpr int kListOrder = 5;
 
@@ -58,7 +57,7 @@ bool PresentBoxScene::init(Callback onClose) {
     addButton(
         *_menu, skin::kSkin2, skin::kCloseCross, [this](hz::Node*) { close(); }, centre + hz::Vec2(138, 206));
     addButton(
-        *_menu, skin::kFrames, kReceiveAll, [this](hz::Node*) { claimAll(); }, hz::Vec2(160, centre.y - 170))
+        *_menu, skin::kFrames, skin::kReceiveAll, [this](hz::Node*) { claimAll(); }, hz::Vec2(160, centre.y - 170))
         ->setTag(kReceiveAllTag);
 
     _masters = PresentMasters::load();
