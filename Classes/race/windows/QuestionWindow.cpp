@@ -4,15 +4,11 @@
 #include "ui/ScreenParts.h"
 #include "ui/Skin.h"
 
-namespace {
-constexpr hz::Rect kWindowSkin{0, 0, 592, 608};
-}  // namespace
-
 MessageWindow* createQuestionWindow(hz::Rect title, hz::Vec2 messageOffset, std::string_view message,
                                     std::function<void()> yes, std::function<void()> no) {
     const float top = visibleOrigin().y + visibleSize().height;
     MessageWindow* window = MessageWindow::createWithWindow({160, top - 152}, {296, 304}, 0.15f, skin::kRaceWindows,
-                                                            kWindowSkin, 10, false);
+                                                            skin::kRaceWindow, 10, false);
     window->setMsgText(messageOffset, message, 12, hz::TextHAlignment::Left);
     window->setMenuSprite({-70, -100}, {120, 56}, skin::kRaceWindows, skin::kOkButton,
                           [yes = std::move(yes)](hz::Node*) { yes(); });

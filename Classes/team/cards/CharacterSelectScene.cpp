@@ -40,8 +40,6 @@ constexpr hz::Rect kBackButton{0, 400, 112, 96};
 constexpr hz::Rect kSkilUpButton{0, 736, 136, 96};
 constexpr hz::Rect kLevelUpButton{112, 400, 136, 96};
 constexpr hz::Rect kAlbumsButton{352, 400, 240, 96};
-constexpr hz::Rect kAceMark{544, 656, 96, 64};
-constexpr hz::Rect kAceAssistMark{640, 656, 96, 64};
 constexpr hz::Rect kStar{832, 208, 32, 32};  // skin 2
 constexpr hz::Rect kBackBarBody{0, 776, 704, 56}, kBackBarTop{0, 736, 704, 42}, kBackBarBottom{0, 834, 704, 14};
 constexpr hz::Rect kSelectFrame{272, 592, 144, 144};
@@ -158,7 +156,7 @@ bool CharacterSelectScene::init(int userRecordID, Callback closeCallback, bool w
     const hz::HandleVector<CharacterUserParameter> party = user->getPartyUserCharacters();
     _aceUserRecordID = party.size() > 0 ? party.at(0)->getUserRecordID() : 0;
     _aceAssistUserRecordID = party.size() > 1 ? party.at(1)->getUserRecordID() : 0;
-    _partyMark = addPicture(*this, skin::kSkin1, kAceMark, hz::Vec2(170, top() - 58));
+    _partyMark = addPicture(*this, skin::kSkin1, skin::kAceMark, hz::Vec2(170, top() - 58));
     update_symbol();
 
     _nameIndex = int(master.getNameIndex());
@@ -494,10 +492,10 @@ void CharacterSelectScene::update_status(CharacterUserParameter* card) {
 void CharacterSelectScene::update_symbol() {
     if (!_partyMark) return;
     if (_selectUserRecordID != 0 && _selectUserRecordID == _aceUserRecordID) {
-        _partyMark->setTextureRect(kAceMark);
+        _partyMark->setTextureRect(skin::kAceMark);
         _partyMark->setVisible(true);
     } else if (_selectUserRecordID != 0 && _selectUserRecordID == _aceAssistUserRecordID) {
-        _partyMark->setTextureRect(kAceAssistMark);
+        _partyMark->setTextureRect(skin::kAceAssistMark);
         _partyMark->setVisible(true);
     } else {
         _partyMark->setVisible(false);
