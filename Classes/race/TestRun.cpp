@@ -134,11 +134,7 @@ TestRun* TestRun::running() { return gRunning; }
 
 TestRun* TestRun::create() { return hz::create<TestRun>(); }
 
-hz::Scene* TestRun::createScene() {
-    hz::Scene* scene = hz::Scene::create();
-    if (TestRun* race = create()) scene->addChild(race);
-    return scene;
-}
+hz::Scene* TestRun::createScene() { return hz::sceneWith(&TestRun::create); }
 
 bool TestRun::init() {
     if (!Layer::init()) return false;

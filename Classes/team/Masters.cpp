@@ -1,11 +1,8 @@
 #include "team/Masters.h"
 
-#include "data/master/JsonParse.h"
 #include "data/save/Global.h"
 
 namespace team {
-
-std::string readMaster(const char* entry) { return JsonParse::loadZipJsonFile(entry, JsonParse::kMasterArchive); }
 
 bool saveChange(std::initializer_list<SaveBlock> blocks) {
     // A journal pending before this set is one the files could not finish:

@@ -22,7 +22,6 @@
 namespace {
 
 constexpr const char* kItemMaster = "json/datas/json_item_datas.json";
-constexpr hz::Rect kMessageSkin{0, 0, 592, 608};
 constexpr hz::Rect kPose{0, 0, 256, 256};  // ch_sd_001.png
 constexpr const char* kSupportPage = "/hibazaka-app/game/";
 
@@ -36,8 +35,8 @@ void report(ToolkitGallery& gallery, const std::string& what) {
 }
 
 void messageWindow(ToolkitGallery& gallery) {
-    MessageWindow* window =
-        MessageWindow::createWithWindow(screenCentre(), {296, 304}, 0.15f, skin::kRaceWindows, kMessageSkin, 10, true);
+    MessageWindow* window = MessageWindow::createWithWindow(screenCentre(), {296, 304}, 0.15f, skin::kRaceWindows,
+                                                            skin::kRaceWindow, 10, true);
     window->setTitleText({0, 110}, "リタイア", 20);
     window->setMsgText({0, 30}, "レースをリタイアしますか？\n獲得したものは失われます。", 12,
                        hz::TextHAlignment::Center);

@@ -33,7 +33,6 @@
 
 namespace {
 constexpr const char* kRaceSheet = "system/obj_race_02.png";
-constexpr hz::Rect kTicketIcon{784, 80, 64, 64};
 constexpr hz::Rect kDigitZero{0, 112, 80, 112};
 constexpr TextStyle kLeft{{0, 0, 0, 255}, {255, 255, 255, 255}, 2, hz::TextHAlignment::Left};
 
@@ -87,7 +86,7 @@ void buildHorizontalList(ToolkitGallery& gallery) {
     InfoTable* list = InfoTable::createWithSize({10, 230}, {300, 110}, {100, 110}, InfoTable::kHorizontal, true, true);
     list->setCallback_cellMax([] { return 12; });
     list->setCallback_cellData([](hz::TableViewCell* cell, int index) {
-        addPicture(*cell, skin::kSkin1, kTicketIcon, {50, 66}, 0.75f);
+        addPicture(*cell, skin::kSkin1, skin::kTicketIcon, {50, 66}, 0.75f);
         addLabel(*cell, fmt::format("{}", index + 1), 32, {50, 20});
     });
     list->setAutomaticCorrection(true);
@@ -131,7 +130,7 @@ void buildToast(ToolkitGallery& gallery) {
     everySeconds(gallery, 2.5f, [&gallery] {
         SimpleToast* text = SimpleToast::create(2.0f);
         text->setText({160, 300}, 28, "コピーしました", hz::Color3B::kWhite, hz::Color3B::kBlack);
-        text->setSprite({30, 300}, {40, 40}, hz::TextureCache::get().addImage(skin::kSkin1), kTicketIcon);
+        text->setSprite({30, 300}, {40, 40}, hz::TextureCache::get().addImage(skin::kSkin1), skin::kTicketIcon);
         gallery.addChild(text);
         text->startAnimation({0, 100});
     });

@@ -27,7 +27,6 @@ constexpr float kFooterLift = 56;
 constexpr float kFooterHalf = 38;
 
 constexpr float kPictureLift = 100;
-constexpr hz::Rect kNameFrame{0, 592, 416, 128};  // hz_sys_11.png
 constexpr hz::Size kNameFrameSize{270, 100};
 constexpr float kFontSize = 28;
 constexpr float kTextLeft = 40;
@@ -110,7 +109,7 @@ void ItemViewer::addItem() {
     const hz::Vec2 centre = screenCentre();
     if (_item)
         addPicture(*this, _item->getImgName(), _item->getSrc(), centre + hz::Vec2(0, kPictureLift), 0.5f, kDrawOrder);
-    addPictureSized(*this, skin::kFrames, kNameFrame, centre, kNameFrameSize, kDrawOrder);
+    addPictureSized(*this, skin::kFrames, skin::kListRow, centre, kNameFrameSize, kDrawOrder);
     TextStyle left;
     left.alignment = hz::TextHAlignment::Left;
     const hz::Vec2 leftMiddle(0, 0.5f);

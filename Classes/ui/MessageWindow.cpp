@@ -11,11 +11,6 @@ constexpr hz::Color4B kTitleColour{255, 127, 0, 255};
 constexpr hz::Color4B kBlack{0, 0, 0, 255};
 constexpr hz::Color4B kWhite{255, 255, 255, 255};
 constexpr int kOutline = 2;
-
-hz::Size scaleToFit(hz::Size size, hz::Rect rect) {
-    if (rect.size.width <= 0 || rect.size.height <= 0) return hz::Size(1, 1);
-    return hz::Size(size.width / rect.size.width, size.height / rect.size.height);
-}
 }  // namespace
 
 MessageWindow* MessageWindow::createWithWindow(hz::Vec2 position, hz::Size size, float switchTime, hz::Texture* skin,
@@ -96,12 +91,7 @@ hz::Label* MessageWindow::setText(hz::Vec2 offset, std::string_view text, float 
 }
 
 hz::Sprite* MessageWindow::addSprite(hz::Texture* texture, hz::Vec2 offset, hz::Size size, hz::Rect sourceRect) {
-    hz::Sprite* sprite = hz::Sprite::createWithTexture(texture, sourceRect);
-    const hz::Size scale = scaleToFit(size, sourceRect);
-    sprite->setScale(scale.width, scale.height);
-    sprite->setPosition(_position + offset);
-    _content->addChild(sprite);
-    return sprite;
+    return addFittedSprite(*_content, texture, sourceRect, _position + offset, size);
 }
 
 hz::Sprite* MessageWindow::setSprite(hz::Vec2 offset, hz::Size size, std::string_view imagePath, hz::Rect sourceRect) {
@@ -114,11 +104,7 @@ hz::Sprite* MessageWindow::setSprite2(hz::Vec2 offset, hz::Size size, std::strin
 
 hz::MenuItemSprite* MessageWindow::addMenuSprite(hz::Texture* texture, hz::Vec2 offset, hz::Size size,
                                                  hz::Rect sourceRect, hz::MenuItem::Callback callback) {
-    hz::MenuItemSprite* item = Global::createMenuItem(texture, sourceRect, std::move(callback),
-                                                      scaleToFit(size, sourceRect), _position + offset);
-    item->setTag(kButtonTag);
-    getMenu()->addChild(item);
-    return item;
+    return addFittedButton(texture, sourceRect, _position + offset, size, std::move(callback));
 }
 
 hz::MenuItemSprite* MessageWindow::setMenuSprite(hz::Vec2 offset, hz::Size size, std::string_view imagePath,

@@ -13,11 +13,6 @@ constexpr float kFrameAllowance = 24;
 constexpr float kFinishButtonLift = 20;
 constexpr hz::Vec2 kCloseButtonCorner{-22, 2};  // from the top right corner
 constexpr hz::Size kCloseButtonSize{40, 48};
-
-hz::Size scaleToFit(hz::Size size, hz::Rect rect) {
-    if (rect.size.width <= 0 || rect.size.height <= 0) return hz::Size(1, 1);
-    return hz::Size(size.width / rect.size.width, size.height / rect.size.height);
-}
 }  // namespace
 
 NoticeWindow* NoticeWindow::createWithSystemWindow(hz::Size size, Callback openFinish, Callback closeFinish, bool dim,
@@ -96,21 +91,12 @@ hz::Label* NoticeWindow::setTitleText(hz::Vec2 offset, std::string_view text, fl
 }
 
 hz::Sprite* NoticeWindow::setSprite(hz::Vec2 offset, hz::Size size, hz::Texture* texture, hz::Rect sourceRect) {
-    hz::Sprite* sprite = hz::Sprite::createWithTexture(texture, sourceRect);
-    const hz::Size scale = scaleToFit(size, sourceRect);
-    sprite->setScale(scale.width, scale.height);
-    sprite->setPosition(_position + offset);
-    _content->addChild(sprite);
-    return sprite;
+    return addFittedSprite(*_content, texture, sourceRect, _position + offset, size);
 }
 
 hz::MenuItemSprite* NoticeWindow::setMenuSprite(hz::Vec2 offset, hz::Size size, hz::Texture* texture,
                                                 hz::Rect sourceRect, hz::MenuItem::Callback callback) {
-    hz::MenuItemSprite* item = Global::createMenuItem(texture, sourceRect, std::move(callback),
-                                                      scaleToFit(size, sourceRect), _position + offset);
-    item->setTag(kButtonTag);
-    getMenu()->addChild(item);
-    return item;
+    return addFittedButton(texture, sourceRect, _position + offset, size, std::move(callback));
 }
 
 hz::MenuItemSprite* NoticeWindow::setFinishBtn(hz::Texture* texture, hz::Rect sourceRect) {

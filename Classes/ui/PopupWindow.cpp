@@ -1,11 +1,19 @@
 #include "ui/PopupWindow.h"
 
 #include "data/save/Global.h"
+#include "graphics/Sprite.h"
 #include "input/Menu.h"
 #include "input/TouchDispatcher.h"
 #include "scene/Director.h"
 #include "text/Label.h"
 #include "ui/ScreenParts.h"
+
+namespace {
+hz::Size scaleToFit(hz::Size size, hz::Rect cut) {
+    if (cut.size.width <= 0 || cut.size.height <= 0) return hz::Size(1, 1);
+    return hz::Size(size.width / cut.size.width, size.height / cut.size.height);
+}
+}  // namespace
 
 PopupWindow::~PopupWindow() {
     resetDisplayTapped();
@@ -104,4 +112,23 @@ hz::Label* PopupWindow::labelInSlot(hz::Handle<hz::Label>& slot, int& slotSize, 
     slotSize = size;
     _holder->addChild(slot, 0, kLabelTag);
     return slot.get();
+}
+
+hz::Sprite* PopupWindow::addFittedSprite(hz::Node& parent, hz::Texture* texture, hz::Rect cut, hz::Vec2 position,
+                                         hz::Size size) {
+    hz::Sprite* sprite = hz::Sprite::createWithTexture(texture, cut);
+    const hz::Size scale = scaleToFit(size, cut);
+    sprite->setScale(scale.width, scale.height);
+    sprite->setPosition(position);
+    parent.addChild(sprite);
+    return sprite;
+}
+
+hz::MenuItemSprite* PopupWindow::addFittedButton(hz::Texture* texture, hz::Rect cut, hz::Vec2 position, hz::Size size,
+                                                 hz::MenuItem::Callback callback) {
+    hz::MenuItemSprite* item =
+        Global::createMenuItem(texture, cut, std::move(callback), scaleToFit(size, cut), position);
+    item->setTag(kButtonTag);
+    getMenu()->addChild(item);
+    return item;
 }

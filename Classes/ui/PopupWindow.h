@@ -2,7 +2,7 @@
 // menu of their buttons, the gate that lets taps through only while the
 // window stands at full size, the display-tap listener, and the opening and
 // closing of the node they animate (the window itself, or a content layer
-// inside it).
+// inside it), and their pictures and buttons stretched to a size.
 //
 // A close is started once: a second close while the window shrinks is
 // ignored, and the buttons are switched off as it starts, so a close
@@ -17,6 +17,11 @@
 #include "input/TouchDispatcher.h"
 #include "scene/Scene.h"
 #include "text/Label.h"
+
+namespace hz {
+class Sprite;
+class Texture;
+}  // namespace hz
 
 // A popup's state: 0 idle, 1 opened (from the start of the opening), 2
 // closing (from the start of the closing). Nothing sets it back to 0.
@@ -78,6 +83,14 @@ protected:
     // The window's one title or message label: made on first use, made
     // again when the font size changes (a label's size is fixed when made).
     hz::Label* labelInSlot(hz::Handle<hz::Label>& slot, int& slotSize, std::string_view text, float fontSize);
+
+    // A cut of `texture` stretched to `size` points (unscaled for an empty
+    // cut) at `position`, added to `parent`.
+    static hz::Sprite* addFittedSprite(hz::Node& parent, hz::Texture* texture, hz::Rect cut, hz::Vec2 position,
+                                       hz::Size size);
+    // The same as a button (tag 3) of the buttons' menu.
+    hz::MenuItemSprite* addFittedButton(hz::Texture* texture, hz::Rect cut, hz::Vec2 position, hz::Size size,
+                                        hz::MenuItem::Callback callback);
 
     hz::Handle<hz::Label> _titleLabel;
     hz::Handle<hz::Label> _messageLabel;

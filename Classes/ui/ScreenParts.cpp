@@ -148,9 +148,12 @@ hz::MenuItemSprite* createStandardButton(hz::Rect caption, hz::MenuItem::Callbac
 }
 
 hz::MenuItemSprite* addCloseButton(hz::Node& parent, std::function<void()> onClose, hz::Vec2 position, int z) {
-    hz::Menu* menu = addMenu(parent, z);
+    return addCloseButton(*addMenu(parent, z), std::move(onClose), position);
+}
+
+hz::MenuItemSprite* addCloseButton(hz::Menu& menu, std::function<void()> onClose, hz::Vec2 position) {
     return addButton(
-        *menu, skin::kSkin2, skin::kCloseCross,
+        menu, skin::kSkin2, skin::kCloseCross,
         [onClose = std::move(onClose)](hz::Node*) {
             playCloseSound();
             if (onClose) onClose();

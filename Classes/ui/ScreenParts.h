@@ -123,6 +123,8 @@ hz::MenuItemSprite* createStandardButton(hz::Rect caption, hz::MenuItem::Callbac
 // `parent`. Pressing it plays "hiba_10", then runs `onClose`.
 hz::MenuItemSprite* addCloseButton(hz::Node& parent, std::function<void()> onClose,
                                    hz::Vec2 position = screenCentre() + hz::Vec2(138, 206), int z = 0);
+// The same in `menu`, among the screen's other buttons (switched off with them).
+hz::MenuItemSprite* addCloseButton(hz::Menu& menu, std::function<void()> onClose, hz::Vec2 position);
 
 // "hiba_01": yes, OK, open, select. "hiba_10": close, cancel, back.
 void playYesSound();

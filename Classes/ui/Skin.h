@@ -1,5 +1,5 @@
 // The named cuts of the system skin that many screens share: the framed
-// panel, the title plate, the close and answer buttons, the coin icons. A cut
+// panel, the title plate, the close, arrow and answer buttons, the coin icons. A cut
 // that only one screen uses stays a constant beside its use.
 //
 // Rectangles are pixels of the sheet, y down; the art is drawn at half scale.
@@ -35,6 +35,25 @@ inline constexpr hz::Rect kWideButton{208, 864, 420, 96};
 // "閉じる", the close button of bottom bars and popups (kSkin1).
 inline constexpr hz::Rect kCloseButton{792, 704, 232, 108};
 
+// The arrows that turn a list's pages, pointing left and right (kSkin1).
+inline constexpr hz::Rect kArrowLeft{592, 400, 64, 80};
+inline constexpr hz::Rect kArrowRight{656, 400, 64, 80};
+
+// "一括受け取り", the button of a list that takes all its rewards at once (kFrames).
+inline constexpr hz::Rect kReceiveAll{0, 488, 272, 104};
+
+// The wide plate along the foot of a screen, under its texts (kSkin1).
+inline constexpr hz::Rect kBottomPlate{0, 272, 672, 128};
+// The race ticket (kSkin1).
+inline constexpr hz::Rect kTicketIcon{784, 80, 64, 64};
+// The marks "エース" and "アシスト" of the party's first two places (kSkin1).
+inline constexpr hz::Rect kAceMark{544, 656, 96, 64};
+inline constexpr hz::Rect kAceAssistMark{640, 656, 96, 64};
+// The row of a list and the frame of a short text (kFrames).
+inline constexpr hz::Rect kListRow{0, 592, 416, 128};
+
+// The window of the race's questions and exchanges (kRaceWindows).
+inline constexpr hz::Rect kRaceWindow{0, 0, 592, 608};
 // The answer buttons of notices and dialogs (kRaceWindows).
 inline constexpr hz::Rect kOkButton{592, 684, 240, 112};
 inline constexpr hz::Rect kCancelButton{592, 800, 240, 112};

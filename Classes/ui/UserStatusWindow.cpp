@@ -47,7 +47,6 @@ constexpr float kGoldRight = 121, kGoldRoom = 38;
 constexpr hz::Rect kTicketBarBack{369, 0, 559, 80};
 constexpr float kTicketBarScaleX = 310.0f / 568.0f;
 constexpr float kTicketBarShift = (559.0f - 568.0f) / 2 * kTicketBarScaleX;
-constexpr hz::Rect kTicketIcon{784, 80, 64, 64};
 constexpr hz::Rect kItemBoxButton{704, 80, 80, 80};
 constexpr hz::Rect kPresentBoxButton{704, 816, 80, 80};
 constexpr float kTicketIconScale = 0.55f;
@@ -129,7 +128,7 @@ void UserStatusWindow::createTicketStatusBar(hz::Vec2 position, bool withShop, b
     back->setScale(kTicketBarScaleX, 0.5f);
     back->setTag(kTicketTag);
     for (int i = 0; i < kTicketIcons; ++i) {
-        hz::Sprite* icon = addPicture(*this, skin::kSkin1, kTicketIcon, {x - 125 + kTicketIconStep * float(i), y},
+        hz::Sprite* icon = addPicture(*this, skin::kSkin1, skin::kTicketIcon, {x - 125 + kTicketIconStep * float(i), y},
                                       kTicketIconScale, kPictureOrder);
         icon->setColor(hz::Color3B::kGray);
         icon->setTag(kTicketTag);

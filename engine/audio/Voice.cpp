@@ -104,13 +104,15 @@ void Voice::clearQueueLocked() {
     _decoder->rewind();
 }
 
+void Voice::restartStreamLocked() {
+    clearQueueLocked();
+    for (unsigned buffer : _streamBuffers) fillAndQueueLocked(buffer);
+}
+
 void Voice::play() {
     std::lock_guard lock(_mutex);
     if (!usable()) return;
-    if (_decoder) {
-        clearQueueLocked();
-        for (unsigned buffer : _streamBuffers) fillAndQueueLocked(buffer);
-    }
+    if (_decoder) restartStreamLocked();
     alSourcePlay(_source);
     _state = State::Playing;
 }
@@ -150,14 +152,11 @@ void Voice::stop() {
 void Voice::rewind() {
     std::lock_guard lock(_mutex);
     if (!usable()) return;
-    if (_decoder) {
-        clearQueueLocked();
-        for (unsigned buffer : _streamBuffers) fillAndQueueLocked(buffer);
-        alSourcePlay(_source);
-    } else {
+    if (_decoder)
+        restartStreamLocked();
+    else
         alSourceRewind(_source);
-        alSourcePlay(_source);
-    }
+    alSourcePlay(_source);
     _state = State::Playing;
 }
 

@@ -62,6 +62,8 @@ private:
     bool noticeEndLocked();
     bool fillAndQueueLocked(unsigned buffer);
     void clearQueueLocked();
+    // A stream from its start again: the queue emptied and every buffer filled.
+    void restartStreamLocked();
     bool usable() const;
     void reportEnd(bool ended);
 

@@ -3,7 +3,9 @@
 // few thousand nested objects runs the reader, and the destructor of what it
 // built, out of stack; and it throws on a number beyond a double's range.
 // This reader bounds arrays and objects together and reports every fault as
-// an error text.
+// an error text. It reads what picojson reads, the same way, and fails where
+// picojson fails, with picojson's error text; but strings and numbers it
+// reads itself, a run of bytes at a time.
 #pragma once
 
 #include <picojson.h>

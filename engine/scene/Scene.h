@@ -14,6 +14,15 @@ public:
     std::string describeClass() const override { return "Scene"; }
 };
 
+// A new scene holding the screen that `make` builds after it (none when it
+// builds none): a screen's createScene is `return hz::sceneWith(&Screen::create);`.
+template <class Make>
+Scene* sceneWith(Make make) {
+    Scene* scene = Scene::create();
+    if (Node* screen = make()) scene->addChild(screen);
+    return scene;
+}
+
 class Layer : public Node {
 public:
     static Layer* create();

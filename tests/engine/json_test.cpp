@@ -88,5 +88,80 @@ TEST(JsonTest, FaultsAreErrorTexts) {
     }
 }
 
+// Rebuilds the array that parseJsonArray hands on, element by element.
+class Rebuild final : public JsonArrayVisitor {
+public:
+    picojson::array elements;
+    void objectStart(std::size_t) override { elements.emplace_back(picojson::object()); }
+    void member(std::size_t, const std::string& key, picojson::value& value) override { object()[key] = value; }
+    void member(std::size_t, const std::string& key, std::string& text) override {
+        object()[key] = picojson::value(text);
+    }
+    void objectEnd(std::size_t) override {}
+    void element(std::size_t, const picojson::value& value) override { elements.push_back(value); }
+
+private:
+    picojson::object& object() { return elements.back().get<picojson::object>(); }
+};
+
+TEST(JsonTest, ReadsWhatPicojsonReadsAndFailsWhereItFails) {
+    // Strings with escapes, surrogate pairs and bytes past ASCII; numbers of
+    // every form picojson takes or refuses; and faults at every kind of place.
+    const char* const texts[] = {
+        R"([{"a":"plain","b":"q\"b\\s\/\b\f\n\r\t","c":"\u00e9\ud83d\ude00 )"
+        "\xe3\x81\x82"
+        R"("}])",
+        R"([{"long":"0123456789abcdef\"0123456789\\0123456789abcdef\u00e9 and on past eight bytes"}])",
+        "[{\"a\":\"\xe3\x81\x82\xe3\x81\x84\xe3\x81\x86\xe3\x81\x88\xe3\x81\x8a\"}]",
+        "[{\"a\":\"0123456789\x01 a control byte past the first eight\"}]",
+        "[{\"a\":\"01234567\x7f\"}]",
+        R"([{"n":[0,-0,1.5,-2.25e3,1E-2,1e+2,01,1.,0.1,999999999999999,-1000000000000000,9007199254740993,123456789012345678901234567890,4.9e-324,1e-400]}])",
+        R"([1,"s",true,null,[{"x":{"y":[1,{"z":"w"}]}}],{}, {"k" : 1 , "k":2}])",
+        "[\n{\"a\":\n\"line\"},\n{\"b\":1}\n]",
+        R"({"top":"object","n":2.5})",
+        R"("a string at the top")",
+        R"(-12.5e1)",
+        R"([{"a":1e}])",
+        R"([{"a":-}])",
+        R"([{"a":1-2}])",
+        R"([{"a":1e+}])",
+        R"([{"a":.5}])",
+        R"([{"a":"x\q"}])",
+        R"([{"a":"\ud800"}])",
+        R"([{"a":"\u12"}])",
+        "[{\"a\":\"tab\there\"}]",
+        R"([{"a":"open)",
+        R"([{"a" 1}])",
+        R"([{"a":1,}])",
+        R"([{"a":1}] tail)",
+        "[{\"a\":1},\n{\"b\":nul}]",
+        "",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        const std::string_view view(text);
+        picojson::value expected;
+        std::string expectedError;
+        const char* expectedEnd = picojson::parse(expected, view.data(), view.data() + view.size(), &expectedError);
+
+        picojson::value value;
+        JsonRead read = parseJson(view, value);
+        EXPECT_EQ(read.error, expectedError);
+        EXPECT_EQ(read.consumed, std::size_t(expectedEnd - view.data()));
+        if (read.ok()) {
+            EXPECT_EQ(value.serialize(), expected.serialize());
+        }
+
+        Rebuild rebuild;
+        bool isArray = false;
+        read = parseJsonArray(view, rebuild, isArray);
+        EXPECT_EQ(read.error, expectedError);
+        EXPECT_EQ(read.consumed, std::size_t(expectedEnd - view.data()));
+        if (read.ok() && isArray) {
+            EXPECT_EQ(picojson::value(rebuild.elements).serialize(), expected.serialize());
+        }
+    }
+}
+
 }  // namespace
 }  // namespace hz

@@ -2,12 +2,18 @@
 // while a request is in flight it shows the busy overlay (a dim layer, the
 // "通信中" window and the spinner), passes the request to the Java activity
 // and, when the answer comes back on the game thread, runs that request's
-// success or failure handling. A failure opens the error window, whose one
-// button sends the same request again; an answer that is not what the
-// request answers (not JSON, cut short, members of the wrong type) fails the
-// same way and stores nothing. When a request has succeeded the screen that
-// sent it is told through the connect-finish callback, with the request
-// number, and closes the overlay with `reset`.
+// success or failure handling. A request ends in one of three ways:
+// - a success: the screen that sent it is told through the connect-finish
+//   callback, with the request number;
+// - a refusal that a retry would meet again (no session, another account's
+//   data, used up, unknown, too many tries for a search): the connect-refused
+//   callback, with the request number, while the error status is readable;
+// - an outage or a lost answer: the error window, whose button sends the
+//   same request again (and, when the screen set one, whose second button
+//   goes on without the service). An answer that is not what the request
+//   answers (not JSON, cut short, members of the wrong type) fails the same
+//   way and stores nothing.
+// Either callback closes the overlay with `reset`.
 //
 // A singleton node: a screen that sends requests adds it as its child while
 // shown, so that the overlay is drawn over whichever scene runs. Game thread

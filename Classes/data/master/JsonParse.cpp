@@ -83,7 +83,10 @@ bool makeRow(const picojson::value& element, std::span<const Key> keys, std::siz
 class RowReader final : public hz::JsonArrayVisitor {
 public:
     RowReader(std::span<const Key> keys) : _keys(keys), _slots(keys.size()) {
-        for (const Key& key : keys) _names.emplace_back(key.name);
+        for (const Key& key : keys) {
+            _names.emplace_back(key.name);
+            _everyKey.emplace_hint(_everyKey.end(), key.name, std::string());
+        }
     }
 
     // False for a text that is no JSON array.
@@ -124,6 +127,13 @@ public:
     }
     void objectEnd(std::size_t index) override {
         Element& element = _elements.emplace_back(Element{index, std::nullopt, nullptr, nullptr});
+        if (std::all_of(_slots.begin(), _slots.end(), [](const Slot& slot) { return slot.state == Slot::Read; })) {
+            // The usual row, of every key: a copy of their tree, filled in.
+            JsonRow& row = element.row.emplace(_everyKey);
+            auto field = row.begin();
+            for (Slot& slot : _slots) (field++)->second = std::move(slot.text);
+            return;
+        }
         JsonRow row;
         for (std::size_t k = 0; k < _keys.size(); ++k) {
             const Key& key = _keys[k];
@@ -171,6 +181,7 @@ private:
 
     std::span<const Key> _keys;
     std::vector<std::string_view> _names;  // the keys' names, in their order
+    JsonRow _everyKey;                     // a row of every key, its texts empty
     std::vector<Slot> _slots;
     std::vector<std::size_t> _keyAt;  // by a member's place in its object
     std::size_t _member = 0;

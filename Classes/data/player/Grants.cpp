@@ -4,6 +4,7 @@
 #include "data/master/CharacterParameter.h"
 #include "data/master/ItemInfo.h"
 #include "data/master/JsonParse.h"
+#include "data/master/MasterList.h"
 #include "data/player/CharacterUserParameter.h"
 #include "data/player/UserItem.h"
 #include "data/player/UserParameter.h"
@@ -12,8 +13,6 @@
 
 namespace grants {
 namespace {
-std::string master(const char* entry) { return JsonParse::loadZipJsonFile(entry, JsonParse::kMasterArchive); }
-
 template <typename Record>
 hz::Handle<Record> row(const RowTable& rows, int id) {
     auto found = rows.find(id);
@@ -27,7 +26,7 @@ void grantItem(UserParameter& user, int itemId, int count, Unknown unknown) {
         return;
     }
     hz::Handle<ItemInfo> info =
-        row<ItemInfo>(JsonParse::item_jsonParser(master("json/datas/json_item_datas.json")), itemId);
+        row<ItemInfo>(JsonParse::item_jsonParser(readMaster("json/datas/json_item_datas.json")), itemId);
     if (!info && unknown == Unknown::Drop) return;
     UserItem* item = UserItem::create();
     item->setRecordID(int(user.getUserItems().size()) + 1);
@@ -46,7 +45,7 @@ void grantCard(UserParameter& user, int cardId, int level, Unknown unknown) {
         return;
     }
     hz::Handle<CharacterParameter> info = row<CharacterParameter>(
-        JsonParse::character_jsonParser(master("json/datas/json_character_datas.json")), cardId);
+        JsonParse::character_jsonParser(readMaster("json/datas/json_character_datas.json")), cardId);
     if (!info && unknown == Unknown::Drop) return;
     CharacterUserParameter* card = CharacterUserParameter::create();
     card->setUserRecordID(int(user.getUserCharacters().size()) + 1);

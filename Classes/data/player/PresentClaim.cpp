@@ -8,27 +8,13 @@
 #include "data/master/CharacterParameter.h"
 #include "data/master/ItemInfo.h"
 #include "data/master/JsonParse.h"
+#include "data/master/MasterList.h"
 #include "data/master/PresentInfo.h"
 #include "data/player/Grants.h"
 #include "data/player/UserParameter.h"
 #include "data/save/Global.h"
 
 namespace {
-std::string master(const char* entry) { return JsonParse::loadZipJsonFile(entry, JsonParse::kMasterArchive); }
-
-template <typename Record>
-hz::HandleVector<Record> masterList(const RowTable& rows) {
-    hz::HandleVector<Record> list;
-    for (const auto& [id, row] : rows)
-        if (Record* record = Record::parseMapData(row)) list.pushBack(record);
-    return list;
-}
-
-template <typename Record>
-Record* atPosition(const hz::HandleVector<Record>& list, int itemId) {
-    return itemId >= 1 && std::size_t(itemId) <= list.size() ? list.at(std::size_t(itemId - 1)) : nullptr;
-}
-
 // A whole number of 32 bits, when `value` is one.
 std::optional<int> wholeNumber(const picojson::value& value) {
     if (!value.is<double>()) return std::nullopt;
@@ -50,9 +36,9 @@ std::string text(const picojson::object& object, const char* name) {
 }  // namespace
 
 PresentMasters PresentMasters::load() {
-    return {masterList<ItemInfo>(JsonParse::item_jsonParser(master("json/datas/json_item_datas.json"))),
+    return {masterList<ItemInfo>(JsonParse::item_jsonParser(readMaster("json/datas/json_item_datas.json"))),
             masterList<CharacterParameter>(
-                JsonParse::character_jsonParser(master("json/datas/json_character_datas.json")))};
+                JsonParse::character_jsonParser(readMaster("json/datas/json_character_datas.json")))};
 }
 
 ItemInfo* PresentMasters::itemAt(int itemId) const { return atPosition(items, itemId); }

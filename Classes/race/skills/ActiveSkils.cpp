@@ -115,10 +115,8 @@ bool TimedSkil::init(const TimedSkilKind& kind, Character* racer, hz::Node* laye
 
 void TimedSkil::startSkilAction() {
     SkilObject::startSkilAction();
-    createCutIn();
-    if (_cutIn && _layer) _layer->addChild(_cutIn);
+    playCutIn();
     createTimeMeter();
-    _skilMoveType = 0;
 }
 
 void TimedSkil::apply() {
@@ -253,9 +251,7 @@ bool StaminaRecovery::init(Character* racer, hz::Node* layer) {
 
 void StaminaRecovery::startSkilAction() {
     SkilObject::startSkilAction();
-    createCutIn();
-    if (_cutIn && _layer) _layer->addChild(_cutIn);
-    _skilMoveType = 0;
+    playCutIn();
 }
 
 int StaminaRecovery::update(float) {
@@ -316,9 +312,7 @@ void StaminaRecovery::recivert_effect(Character* racer, const std::string& file,
 
 void ImmediateSkil::startSkilAction() {
     SkilObject::startSkilAction();
-    createCutIn();
-    if (_cutIn && _layer) _layer->addChild(_cutIn);
-    _skilMoveType = 0;
+    playCutIn();
 }
 
 int ImmediateSkil::update(float) {

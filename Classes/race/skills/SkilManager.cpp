@@ -112,6 +112,12 @@ void SkilObject::createCutIn() {
     _cutIn = SkilCutIn::create(kCutInPoint.x, kCutInPoint.y, file, file + "_b", true, nullptr, 1);
 }
 
+void SkilObject::playCutIn() {
+    createCutIn();
+    if (_cutIn && _layer) _layer->addChild(_cutIn);
+    _skilMoveType = 0;
+}
+
 bool SkilObject::isActivation() {
     SkilParameter* record = skilRecord();
     return record && !_inAction && float(_activationTimer) >= record->getNecessaryDistance();

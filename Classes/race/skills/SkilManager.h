@@ -91,6 +91,9 @@ public:
     static T* live(const Token& token);
 
 protected:
+    // Makes the cut-in and shows it on the layer: the race stands while it
+    // plays (state 0).
+    void playCutIn();
     // Removes and forgets the cut-in.
     void dropCutIn();
     void placeTimeMeter();

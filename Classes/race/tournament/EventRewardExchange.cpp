@@ -22,7 +22,7 @@ namespace {
 constexpr const char* kResultSheet = "hz_sys_07.png";
 constexpr const char* kPanels = "hz_sys_03.png";
 constexpr hz::Rect kRecordButton{0, 264, 232, 104}, kNextButton{240, 160, 232, 104};
-constexpr hz::Rect kWindowSkin{0, 0, 592, 608}, kWindowTitle{592, 0, 432, 64};
+constexpr hz::Rect kWindowTitle{592, 0, 432, 64};
 constexpr hz::Rect kRowBackground{0, 840, 608, 120};
 
 float top() { return visibleOrigin().y + visibleSize().height; }
@@ -77,7 +77,7 @@ void EventRewardExchange::setup_missionRecipt() {
                  28, {14, t - 152}, left, {0, 0.5f});
     }
 
-    hz::Sprite* foot = addPicture(*this, skin::kSkin1, {0, 272, 672, 128}, {160, b + 80}, 0.5f, kFrontOrder);
+    hz::Sprite* foot = addPicture(*this, skin::kSkin1, skin::kBottomPlate, {160, b + 80}, 0.5f, kFrontOrder);
     foot->setScale(0.5f, 1.5625f);
     addLabel(*this, "イベント開催中！\n現在の獲得情報", 28, {160, b + 120}, {}, {0.5f, 0.5f}, kFrontOrder);
     _menu = addMenu(*this, kFrontOrder);
@@ -145,7 +145,7 @@ void EventRewardExchange::openRewardInfoWindow() {
     if (_rewardIndex < _received.size()) {
         const EventRewardInfo& reward = *_received.at(_rewardIndex);
         MessageWindow* window = MessageWindow::createWithWindow({160, top() - 152}, {296, 304}, 0.15f,
-                                                                skin::kRaceWindows, kWindowSkin, 10, false);
+                                                                skin::kRaceWindows, skin::kRaceWindow, 10, false);
         window->setMsgText({6, 60}, fmt::format("{}\n{}", reward.getName(), reward.getExplanation()), 12,
                            hz::TextHAlignment::Left);
         window->setMenuSprite({0, -100}, {120, 56}, skin::kRaceWindows, skin::kOkButton, [this](hz::Node*) {

@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "data/master/JsonParse.h"
+#include "data/master/MasterList.h"
 #include "data/player/CharacterUserParameter.h"
 #include "data/player/UserItem.h"
 #include "data/player/UserParameter.h"
@@ -13,22 +14,15 @@ namespace {
 constexpr const char* kCoinSheet = "system/win_sta_01.png";
 constexpr hz::Rect kSilverCoins{224, 0, 64, 64}, kGoldCoins{288, 0, 64, 64};
 
-template <class Record>
-hz::HandleVector<Record> rowsOf(const char* file, RowTable (*parse)(const std::string&)) {
-    hz::HandleVector<Record> list;
-    for (const auto& [id, row] : parse(JsonParse::loadZipJsonFile(file, JsonParse::kMasterArchive)))
-        if (Record* record = Record::parseMapData(row)) list.pushBack(record);
-    return list;
-}
-
 }  // namespace
 
 Masters Masters::read() {
     Masters masters;
-    masters.rewards =
-        rowsOf<EventRewardInfo>("json/datas/json_event_reward_datas.json", JsonParse::eventReward_jsonParser);
-    masters.items = rowsOf<ItemInfo>("json/datas/json_item_datas.json", JsonParse::item_jsonParser);
-    masters.cards = rowsOf<CharacterParameter>("json/datas/json_character_datas.json", JsonParse::character_jsonParser);
+    masters.rewards = masterList<EventRewardInfo>(
+        JsonParse::eventReward_jsonParser(readMaster("json/datas/json_event_reward_datas.json")));
+    masters.items = masterList<ItemInfo>(JsonParse::item_jsonParser(readMaster("json/datas/json_item_datas.json")));
+    masters.cards = masterList<CharacterParameter>(
+        JsonParse::character_jsonParser(readMaster("json/datas/json_character_datas.json")));
     return masters;
 }
 

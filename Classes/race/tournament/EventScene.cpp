@@ -35,11 +35,7 @@ Stage_Bring_Sth_Item& handOver() { return *Global::getInstance()->getStageBringS
 ZUZAzuvaveManager& backend() { return *ZUZAzuvaveManager::getInstance(); }
 }  // namespace
 
-hz::Scene* EventScene::createScene() {
-    hz::Scene* scene = hz::Scene::create();
-    if (EventScene* event = create()) scene->addChild(event);
-    return scene;
-}
+hz::Scene* EventScene::createScene() { return hz::sceneWith(&EventScene::create); }
 
 EventScene* EventScene::create() { return hz::create<EventScene>(); }
 
@@ -113,7 +109,7 @@ void EventScene::createInfo() {
         _statusBar->createLevelAndCoinStatusBar({160, top() - 22});
         addChild(_statusBar, 900000);
     }
-    hz::Sprite* panel = addPicture(*this, skin::kSkin1, {0, 272, 672, 128}, {160, bottom() - 20});
+    hz::Sprite* panel = addPicture(*this, skin::kSkin1, skin::kBottomPlate, {160, bottom() - 20});
     panel->setAnchorPoint({0.5f, 0});
     panel->setScale(0.5f, 170.0f / 128.0f);
     addPicture(*this, "hz_sys_03.png", {0, 792, 608, 48}, {160, top() - 116});

@@ -45,11 +45,7 @@ int serverNow() {
 }
 }  // namespace
 
-hz::Scene* TounamentParticipationScene::createScene() {
-    hz::Scene* scene = hz::Scene::create();
-    if (TounamentParticipationScene* entry = create()) scene->addChild(entry);
-    return scene;
-}
+hz::Scene* TounamentParticipationScene::createScene() { return hz::sceneWith(&TounamentParticipationScene::create); }
 
 TounamentParticipationScene* TounamentParticipationScene::create() { return hz::create<TounamentParticipationScene>(); }
 
@@ -128,7 +124,7 @@ bool TounamentParticipationScene::init() {
         _statusBar->createTicketStatusBar({240, top() - 68}, true, false, false);
         addChild(_statusBar, 900000);
     }
-    hz::Sprite* panel = addPicture(*this, skin::kSkin1, {0, 272, 672, 128}, {160, bottom() - 20});
+    hz::Sprite* panel = addPicture(*this, skin::kSkin1, skin::kBottomPlate, {160, bottom() - 20});
     panel->setAnchorPoint({0.5f, 0});
     panel->setScale(0.5f, 200.0f / 128.0f);
 
@@ -176,8 +172,8 @@ bool TounamentParticipationScene::init() {
         _levels[std::size_t(i)] = addLabel(*this, "", 26, {27.5f + 53.0f * float(i), bottom() + 115.5f});
     }
     update_partyInfo();
-    addPicture(*this, skin::kSkin1, {544, 656, 96, 64}, {27.5f, bottom() + 169.5f});
-    addPicture(*this, skin::kSkin1, {640, 656, 96, 64}, {80.5f, bottom() + 169.5f});
+    addPicture(*this, skin::kSkin1, skin::kAceMark, {27.5f, bottom() + 169.5f});
+    addPicture(*this, skin::kSkin1, skin::kAceAssistMark, {80.5f, bottom() + 169.5f});
 
     if (_handedStage) {
         _courseLayer = hz::Layer::create();

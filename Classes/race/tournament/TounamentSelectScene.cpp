@@ -58,11 +58,7 @@ void removeLater(hz::Node& parent, hz::Handle<hz::Layer>& field) {
 }
 }  // namespace
 
-hz::Scene* TounamentSelectScene::createScene() {
-    hz::Scene* scene = hz::Scene::create();
-    if (TounamentSelectScene* map = create()) scene->addChild(map);
-    return scene;
-}
+hz::Scene* TounamentSelectScene::createScene() { return hz::sceneWith(&TounamentSelectScene::create); }
 
 TounamentSelectScene* TounamentSelectScene::create() { return hz::create<TounamentSelectScene>(); }
 
@@ -97,7 +93,7 @@ bool TounamentSelectScene::init() {
         _statusBar->createTicketStatusBar({240, top() - 68}, true, false, false);
         addChild(_statusBar, 900004);
     }
-    hz::Sprite* panel = addPicture(*this, skin::kSkin1, {0, 272, 672, 128}, {160, bottom() - 20});
+    hz::Sprite* panel = addPicture(*this, skin::kSkin1, skin::kBottomPlate, {160, bottom() - 20});
     panel->setAnchorPoint({0.5f, 0});
     panel->setScale(0.5f, 170.0f / 128.0f);
 

@@ -15,6 +15,7 @@
 #include "files/FileUtils.h"
 #include "graphics/Sprite.h"
 #include "race/course/StageManager.h"
+#include "race/windows/QuestionWindow.h"
 #include "scenes/home/HomeScene.h"
 #include "ui/MessageWindow.h"
 #include "ui/NoticeWindow.h"
@@ -25,7 +26,6 @@ namespace {
 
 constexpr const char* kRaceSheet2 = "system/obj_race_02.png";
 constexpr hz::Rect kTitle{0, 448, 640, 112};
-constexpr hz::Rect kWindowSkin{0, 0, 592, 608};
 constexpr hz::Rect kContinueTitle{592, 64, 432, 64};
 constexpr hz::Rect kMiddleMark{0, 928, 48, 48};
 constexpr hz::Rect kCoinIcon{288, 0, 64, 64};
@@ -37,8 +37,6 @@ constexpr const char* kContinueText =
     "ゲームオーバーになると、\n取得したアイテムは\n失われてしまいます。\nゴールドコインを{}"
     "枚消費して\nコンティニューしますか？";
 constexpr const char* kPaidText = "ゴールドコインの消費は\n済んでいます。\n通信を再開して\nコンティニューしますか？";
-
-float visibleTop() { return visibleOrigin().y + visibleSize().height; }
 
 int price() {
     StageManager* stage = StageManager::peekInstance();
@@ -92,17 +90,11 @@ void GameOver::openContinueWindow() {
     if (_continueWindow) _continueWindow->removeFromParent();
     if (_titleSprite) _titleSprite->removeFromParent();
     _titleSprite = nullptr;
-    MessageWindow* window = MessageWindow::createWithWindow({160, visibleTop() - 152}, {296, 304}, 0.15f,
-                                                            skin::kRaceWindows, kWindowSkin, 10, false);
     const int cost = price();
     const int gold = Global::getInstance()->getUserParam()->getAllGoldCoin();
-    window->setMsgText({6, 58}, _continuePaid ? std::string(kPaidText) : fmt::format(kContinueText, cost), 12,
-                       hz::TextHAlignment::Left);
-    window->setMenuSprite({-70, -100}, {120, 56}, skin::kRaceWindows, skin::kOkButton,
-                          [this](hz::Node*) { onContinue(); });
-    window->setMenuSprite({70, -100}, {120, 56}, skin::kRaceWindows, skin::kCancelButton,
-                          [this](hz::Node*) { onGiveUp(); });
-    window->setSprite({0, 120}, {216, 32}, skin::kRaceWindows, kContinueTitle);
+    MessageWindow* window = createQuestionWindow(
+        kContinueTitle, {6, 58}, _continuePaid ? std::string(kPaidText) : fmt::format(kContinueText, cost),
+        [this] { onContinue(); }, [this] { onGiveUp(); });
     StageManager* stage = StageManager::peekInstance();
     std::vector<int> albums = stage ? stage->getGainItems().bondsAlbumIds : std::vector<int>();
     if (!albums.empty()) {

@@ -5,6 +5,7 @@
 #include "data/save/Global.h"
 #include "graphics/Sprite.h"
 #include "input/Menu.h"
+#include "race/windows/QuestionWindow.h"
 #include "scenes/home/HomeScene.h"
 #include "ui/MessageWindow.h"
 #include "ui/ScreenParts.h"
@@ -16,7 +17,6 @@ constexpr hz::Rect kTitle{592, 128, 432, 80};
 constexpr hz::Rect kResume{592, 368, 400, 160};
 constexpr hz::Rect kRetire{592, 528, 400, 160};
 constexpr hz::Rect kQuestionTitle{592, 0, 432, 64};
-constexpr hz::Rect kWindowSkin{0, 0, 592, 608};
 constexpr const char* kRetireQuestion =
     "リタイアすると\n取得したアイテムは\n失われてしまいます。\n本当にリタイアしますか？";
 
@@ -48,14 +48,8 @@ void Pause::openRetireQuestion() {
     if (_confirmWindow) return;
     playYesSound();
     _menu->setVisible(false);
-    MessageWindow* question = MessageWindow::createWithWindow({160, visibleTop() - 152}, {296, 304}, 0.15f,
-                                                              skin::kRaceWindows, kWindowSkin, 10, false);
-    question->setMsgText({2, 60}, kRetireQuestion, 12, hz::TextHAlignment::Left);
-    question->setMenuSprite({-70, -100}, {120, 56}, skin::kRaceWindows, skin::kOkButton,
-                            [this](hz::Node*) { retire(); });
-    question->setMenuSprite({70, -100}, {120, 56}, skin::kRaceWindows, skin::kCancelButton,
-                            [this](hz::Node*) { closeRetireQuestion(); });
-    question->setSprite({0, 120}, {216, 32}, skin::kRaceWindows, kQuestionTitle);
+    MessageWindow* question = createQuestionWindow(
+        kQuestionTitle, {2, 60}, kRetireQuestion, [this] { retire(); }, [this] { closeRetireQuestion(); });
     _confirmWindow = question;
     addChild(question);
     question->windowOpen();

@@ -12,7 +12,6 @@ constexpr const char* kLegalSheet = "system/hz_sys_09.png";
 constexpr hz::Rect kTitlePlate{240, 880, 400, 144};
 constexpr hz::Rect kDeclineCut{0, 800, 232, 104};
 constexpr hz::Rect kAcceptCut{0, 904, 232, 104};
-constexpr hz::Rect kBottomPlate{0, 272, 672, 128};  // hz_sys_01.png
 constexpr float kTitleLift = 192;
 constexpr float kBottomPlateLift = 40;
 constexpr float kBottomPlateScaleY = 0.625f;
@@ -69,8 +68,8 @@ std::string AcceptableUsePolicyScene::loadText(int type) {
 void AcceptableUsePolicyScene::addPlates() {
     const hz::Vec2 centre = screenCentre();
     addPicture(*_content, kLegalSheet, kTitlePlate, centre + hz::Vec2(0, kTitleLift));
-    hz::Sprite* plate =
-        addPicture(*_content, skin::kSkin1, kBottomPlate, hz::Vec2(160, visibleOrigin().y + kBottomPlateLift), 1.0f, 1);
+    hz::Sprite* plate = addPicture(*_content, skin::kSkin1, skin::kBottomPlate,
+                                   hz::Vec2(160, visibleOrigin().y + kBottomPlateLift), 1.0f, 1);
     plate->setScale(0.5f, kBottomPlateScaleY);
 }
 

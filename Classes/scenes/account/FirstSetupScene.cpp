@@ -24,11 +24,7 @@ void releaseLater(hz::Node* node) {
 }
 }  // namespace
 
-hz::Scene* FirstSetupScene::createScene() {
-    hz::Scene* scene = hz::Scene::create();
-    if (FirstSetupScene* layer = FirstSetupScene::create()) scene->addChild(layer);
-    return scene;
-}
+hz::Scene* FirstSetupScene::createScene() { return hz::sceneWith(&FirstSetupScene::create); }
 
 FirstSetupScene* FirstSetupScene::create() { return hz::create<FirstSetupScene>(); }
 

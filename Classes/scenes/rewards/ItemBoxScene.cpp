@@ -15,7 +15,6 @@
 
 namespace {
 constexpr hz::Rect kCaption{688, 56, 264, 48};  // "アイテムボックス" (hz_sys_04.png)
-constexpr hz::Rect kDetailBar{0, 272, 672, 128};
 constexpr hz::Rect kFullSlot{256, 264, 104, 104}, kEmptySlot{368, 264, 104, 104};  // hz_sys_07.png
 constexpr hz::Size kSlotSize{56, 56};
 constexpr hz::Size kDetailIconSize{50, 50};
@@ -39,7 +38,7 @@ bool ItemBoxScene::init(Callback onClose) {
     const float bottom = visibleOrigin().y;
     addPanel(*_content, {320, 408});
     addTitle(*_content, kCaption);
-    addPicture(*_content, skin::kSkin1, kDetailBar, hz::Vec2(160, bottom + 28), 0.5f, 1);
+    addPicture(*_content, skin::kSkin1, skin::kBottomPlate, hz::Vec2(160, bottom + 28), 0.5f, 1);
     _icon = hz::Sprite::create();
     _icon->setPosition(33, bottom + 28);
     _content->addChild(_icon, 2);

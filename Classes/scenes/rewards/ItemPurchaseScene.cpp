@@ -41,7 +41,6 @@ constexpr float kTabStripX[2] = {130, 190};
 constexpr float kTabStripWidth = 60;
 
 constexpr hz::Rect kRowBackground = skin::kWideButton;
-constexpr hz::Rect kTicketIcon{784, 80, 64, 64};  // hz_sys_01.png
 constexpr hz::Size kGoodsIconSize{30, 30};
 constexpr float kRowFontSize = 28;
 
@@ -150,8 +149,8 @@ void ItemPurchaseScene::fillRow(hz::TableViewCell* cell, int index) {
     addPictureSized(*cell, skin::kSkin1, kRowBackground, hz::Vec2(kCellSize.width / 2, kCellSize.height / 2),
                     kCellSize);
     const bool tickets = offer->getItemType() == kTickets;
-    addPictureSized(*cell, tickets ? skin::kSkin1 : skin::kSystemPlates, tickets ? kTicketIcon : skin::kSilverCoinIcon,
-                    hz::Vec2(20, 26), kGoodsIconSize);
+    addPictureSized(*cell, tickets ? skin::kSkin1 : skin::kSystemPlates,
+                    tickets ? skin::kTicketIcon : skin::kSilverCoinIcon, hz::Vec2(20, 26), kGoodsIconSize);
     TextStyle left;
     left.alignment = hz::TextHAlignment::Left;
     addLabel(*cell, fmt::format("{}枚", offer->getValue()), kRowFontSize, hz::Vec2(40, 24), left, hz::Vec2(0, 0.5f));

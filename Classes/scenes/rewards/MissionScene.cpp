@@ -29,7 +29,6 @@ namespace {
 constexpr const char* kMissionData = "json/datas/json_mission_datas.json";
 constexpr hz::Rect kCaption{512, 0, 224, 56};  // "ミッション" (hz_sys_04.png)
 constexpr hz::Size kPanelSize{280, 408};
-constexpr hz::Rect kReceiveAll{0, 488, 272, 104};  // hz_sys_11.png
 constexpr hz::Size kListSize{208, 192}, kCellSize{208, 64};
 constexpr int kListOrder = 5, kArrowOrder = 7;
 constexpr int kFrontTab = 2, kBackTab = 1;
@@ -47,8 +46,6 @@ constexpr float kTabStripX = 40, kTabStripWidth = 120;
 constexpr hz::Rect kLowerArrow{592, 400, 64, 80}, kUpperArrow{656, 400, 64, 80};  // hz_sys_01.png
 constexpr float kArrowDistance = 105;
 
-constexpr hz::Rect kRowBackground{0, 592, 416, 128};    // hz_sys_11.png
-constexpr hz::Rect kTicketIcon{784, 80, 64, 64};        // hz_sys_01.png
 constexpr hz::Rect kReceive{272, 408, 128, 56};         // hz_sys_11.png
 constexpr hz::Rect kReceivedStamp{472, 512, 104, 112};  // hz_sys_03.png
 constexpr hz::Size kRewardIconSize{18, 18}, kStampSize{52, 56};
@@ -81,7 +78,7 @@ bool MissionScene::init(Callback onClose) {
     addButton(
         *_menu, skin::kSkin2, skin::kCloseCross, [this](hz::Node*) { close(); }, centre + hz::Vec2(138, 206));
     addButton(
-        *_menu, skin::kFrames, kReceiveAll, [this](hz::Node*) { claimAll(); }, hz::Vec2(160, centre.y - 170))
+        *_menu, skin::kFrames, skin::kReceiveAll, [this](hz::Node*) { claimAll(); }, hz::Vec2(160, centre.y - 170))
         ->setTag(kReceiveAllTag);
     addTab(kActive, kFrontTab);
     addTab(kReceived, kBackTab);
@@ -220,7 +217,7 @@ void MissionScene::fillRow(hz::TableViewCell* cell, int index) {
     const hz::HandleVector<MissionInfo> missions = loadMissionDatas();
     if (index < 0 || std::size_t(index) >= missions.size()) return;
     MissionInfo* mission = missions.at(std::size_t(index));
-    addPictureSized(*cell, skin::kFrames, kRowBackground, hz::Vec2(kCellSize.width / 2, kCellSize.height / 2),
+    addPictureSized(*cell, skin::kFrames, skin::kListRow, hz::Vec2(kCellSize.width / 2, kCellSize.height / 2),
                     kCellSize);
     TextStyle name;
     name.text = kRed;
@@ -238,7 +235,7 @@ void MissionScene::fillRow(hz::TableViewCell* cell, int index) {
              hz::Vec2(0, 0));
     const bool silver = mission->getRewardType() == kSilver, tickets = mission->getRewardType() == kTickets;
     addPictureSized(*cell, tickets ? skin::kSkin1 : skin::kSystemPlates,
-                    tickets  ? kTicketIcon
+                    tickets  ? skin::kTicketIcon
                     : silver ? skin::kSilverCoinIcon
                              : skin::kGoldCoinIcon,
                     hz::Vec2(65, 18), kRewardIconSize);

@@ -22,11 +22,9 @@
 namespace {
 constexpr hz::Rect kCaption{776, 200, 168, 56};  // "プレゼント" (hz_sys_04.png)
 constexpr hz::Size kPanelSize{280, 408};
-constexpr hz::Rect kReceiveAll{0, 488, 272, 104};  // hz_sys_11.png
 constexpr hz::Size kListSize{208, 256}, kCellSize{208, 64};
 constexpr int kListOrder = 5;
 
-constexpr hz::Rect kRowBackground{0, 592, 416, 128};    // hz_sys_11.png
 constexpr hz::Rect kIconFrame{256, 264, 104, 104};      // hz_sys_07.png
 constexpr hz::Rect kTicketIcon{600, 416, 80, 72};       // hz_sys_03.png
 constexpr hz::Rect kReceive{272, 408, 128, 56};         // hz_sys_11.png
@@ -58,7 +56,7 @@ bool PresentBoxScene::init(Callback onClose) {
     addButton(
         *_menu, skin::kSkin2, skin::kCloseCross, [this](hz::Node*) { close(); }, centre + hz::Vec2(138, 206));
     addButton(
-        *_menu, skin::kFrames, kReceiveAll, [this](hz::Node*) { claimAll(); }, hz::Vec2(160, centre.y - 170))
+        *_menu, skin::kFrames, skin::kReceiveAll, [this](hz::Node*) { claimAll(); }, hz::Vec2(160, centre.y - 170))
         ->setTag(kReceiveAllTag);
 
     _masters = PresentMasters::load();
@@ -156,7 +154,7 @@ void PresentBoxScene::onLoaded() {
 void PresentBoxScene::fillRow(hz::TableViewCell* cell, int index) {
     if (index < 0 || std::size_t(index) >= _presents.size()) return;
     PresentInfo* present = _presents.at(std::size_t(index));
-    addPictureSized(*cell, skin::kFrames, kRowBackground, hz::Vec2(kCellSize.width / 2, kCellSize.height / 2),
+    addPictureSized(*cell, skin::kFrames, skin::kListRow, hz::Vec2(kCellSize.width / 2, kCellSize.height / 2),
                     kCellSize);
     TextStyle left;
     left.alignment = hz::TextHAlignment::Left;

@@ -40,10 +40,6 @@ constexpr hz::Rect kBackButton{0, 400, 112, 96};
 constexpr hz::Rect kSkilUpButton{0, 736, 136, 96};
 constexpr hz::Rect kLevelUpButton{112, 400, 136, 96};
 constexpr hz::Rect kAlbumsButton{352, 400, 240, 96};
-constexpr hz::Rect kArrowLeft{592, 400, 64, 80};
-constexpr hz::Rect kArrowRight{656, 400, 64, 80};
-constexpr hz::Rect kAceMark{544, 656, 96, 64};
-constexpr hz::Rect kAceAssistMark{640, 656, 96, 64};
 constexpr hz::Rect kStar{832, 208, 32, 32};  // skin 2
 constexpr hz::Rect kBackBarBody{0, 776, 704, 56}, kBackBarTop{0, 736, 704, 42}, kBackBarBottom{0, 834, 704, 14};
 constexpr hz::Rect kSelectFrame{272, 592, 144, 144};
@@ -68,11 +64,6 @@ const char* suitableWord(int suitable) {
         default:
             return "スプリンター";
     }
-}
-
-hz::RepeatForever* pulse() {
-    return hz::RepeatForever::create(
-        hz::Sequence::create({hz::ScaleTo::create(0.5f, 0.4f), hz::ScaleTo::create(0.5f, 0.5f)}));
 }
 
 hz::RepeatForever* blink() {
@@ -165,7 +156,7 @@ bool CharacterSelectScene::init(int userRecordID, Callback closeCallback, bool w
     const hz::HandleVector<CharacterUserParameter> party = user->getPartyUserCharacters();
     _aceUserRecordID = party.size() > 0 ? party.at(0)->getUserRecordID() : 0;
     _aceAssistUserRecordID = party.size() > 1 ? party.at(1)->getUserRecordID() : 0;
-    _partyMark = addPicture(*this, skin::kSkin1, kAceMark, hz::Vec2(170, top() - 58));
+    _partyMark = addPicture(*this, skin::kSkin1, skin::kAceMark, hz::Vec2(170, top() - 58));
     update_symbol();
 
     _nameIndex = int(master.getNameIndex());
@@ -320,14 +311,15 @@ void CharacterSelectScene::addButtons() {
         hz::Rect cut;
         hz::Vec2 at;
     };
-    const Button buttons[] = {{kBack, kBackButton, {28, t - 68}},        {kSkilUp, kSkilUpButton, {102, b + 200}},
-                              {kLevelUp, kLevelUpButton, {34, b + 200}}, {kAlbums, kAlbumsButton, {68, b + 140}},
-                              {kRowLeft, kArrowLeft, {16, b + 44}},      {kRowRight, kArrowRight, {304, b + 45}}};
+    const Button buttons[] = {
+        {kBack, kBackButton, {28, t - 68}},         {kSkilUp, kSkilUpButton, {102, b + 200}},
+        {kLevelUp, kLevelUpButton, {34, b + 200}},  {kAlbums, kAlbumsButton, {68, b + 140}},
+        {kRowLeft, skin::kArrowLeft, {16, b + 44}}, {kRowRight, skin::kArrowRight, {304, b + 45}}};
     for (const Button& entry : buttons) {
         hz::MenuItemSprite* item = addButton(
             *_mainMenu, skin::kSkin1, entry.cut, [this, tag = entry.tag](hz::Node*) { pressButton(tag); }, entry.at);
         item->setTag(entry.tag);
-        if (entry.tag == kRowLeft || entry.tag == kRowRight) item->runAction(pulse());
+        if (entry.tag == kRowLeft || entry.tag == kRowRight) item->runAction(team::arrowPulse());
     }
 }
 
@@ -500,10 +492,10 @@ void CharacterSelectScene::update_status(CharacterUserParameter* card) {
 void CharacterSelectScene::update_symbol() {
     if (!_partyMark) return;
     if (_selectUserRecordID != 0 && _selectUserRecordID == _aceUserRecordID) {
-        _partyMark->setTextureRect(kAceMark);
+        _partyMark->setTextureRect(skin::kAceMark);
         _partyMark->setVisible(true);
     } else if (_selectUserRecordID != 0 && _selectUserRecordID == _aceAssistUserRecordID) {
-        _partyMark->setTextureRect(kAceAssistMark);
+        _partyMark->setTextureRect(skin::kAceAssistMark);
         _partyMark->setVisible(true);
     } else {
         _partyMark->setVisible(false);
@@ -622,26 +614,19 @@ void CharacterSelectScene::pressButton(int tag) {
     }
 }
 
-void CharacterSelectScene::openLvupWindow() {
-    CharacterUserParameter* card = selectedCard();
-    if (!card) return;
-    LevelUpWindow* window = LevelUpWindow::create([this] { windowClosed(true); });
-    if (!window) return;
-    window->setCharacterLevelUp(card);
-    setStatusButtons(false);
-    addChild(window, kWindowOrder);
-    setLocalZOrder(kBusyOrder);
-    _levelUpWindow = window;
-    _standImgItem->setEnabled(false);
-    if (_mainMenu) _mainMenu->setEnabled(false);
-}
+void CharacterSelectScene::openLvupWindow() { openGrowthWindow(true); }
 
-void CharacterSelectScene::openSkilUpWindow() {
+void CharacterSelectScene::openSkilUpWindow() { openGrowthWindow(false); }
+
+void CharacterSelectScene::openGrowthWindow(bool levelUp) {
     CharacterUserParameter* card = selectedCard();
     if (!card) return;
-    LevelUpWindow* window = LevelUpWindow::create([this] { windowClosed(false); });
+    LevelUpWindow* window = LevelUpWindow::create([this, levelUp] { windowClosed(levelUp); });
     if (!window) return;
-    window->setSkilLevelUp(card);
+    if (levelUp)
+        window->setCharacterLevelUp(card);
+    else
+        window->setSkilLevelUp(card);
     setStatusButtons(false);
     addChild(window, kWindowOrder);
     setLocalZOrder(kBusyOrder);

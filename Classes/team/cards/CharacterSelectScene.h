@@ -105,6 +105,8 @@ private:
     void showStars(int rarity);
     void setButtonsShown(bool shown);
     void pressButton(int tag);
+    // The level-up (or else the skill-up) window over the selected card.
+    void openGrowthWindow(bool levelUp);
     void windowClosed(bool levelUp);
     void openAlbums();
     void close();

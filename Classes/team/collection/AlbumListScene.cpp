@@ -25,14 +25,9 @@ namespace {
 constexpr hz::Rect kCaption{720, 104, 280, 48};      // hz_sys_04.png
 constexpr hz::Rect kCountPlate{272, 544, 256, 48};   // skin 1
 constexpr hz::Rect kEmptyFrame{840, 320, 184, 120};  // hz_sys_03.png
-constexpr hz::Rect kArrowLeft{592, 400, 64, 80}, kArrowRight{656, 400, 64, 80};
 constexpr hz::Size kIconSize{97, 55};
 float half() { return hz::Director::get().getWinSize().height / 2; }
 
-hz::RepeatForever* pulse() {
-    return hz::RepeatForever::create(
-        hz::Sequence::create({hz::ScaleTo::create(0.5f, 0.4f), hz::ScaleTo::create(0.5f, 0.5f)}));
-}
 }  // namespace
 
 AlbumListScene* AlbumListScene::create(Callback closeCallback, int filter) {
@@ -77,10 +72,9 @@ bool AlbumListScene::init(Callback closeCallback, int filter) {
     _menu = addMenu(*_panel, 2);
     _menu->setSwallowTouches(true);
     // The way out exists whatever the master data holds.
-    addButton(
-        *_menu, skin::kSkin2, skin::kCloseCross,
-        [this](hz::Node*) {
-            playCloseSound();
+    addCloseButton(
+        *_menu,
+        [this] {
             if (Callback close = _closeCallback) close();
         },
         hz::Vec2(298, m + 206));
@@ -113,12 +107,7 @@ bool AlbumListScene::init(Callback closeCallback, int filter) {
     right.alignment = hz::TextHAlignment::Right;
     addLabel(*_panel, fmt::format("{}/{}", _owned, _albums.size()), 20, plate + hz::Vec2(60, 2), right,
              hz::Vec2(1, 0.5f), 2);
-    addButton(
-        *_menu, skin::kSkin1, kArrowLeft, [this](hz::Node*) { turnPage(false); }, hz::Vec2(16, m))
-        ->runAction(pulse());
-    addButton(
-        *_menu, skin::kSkin1, kArrowRight, [this](hz::Node*) { turnPage(true); }, hz::Vec2(304, m))
-        ->runAction(pulse());
+    team::addPageArrows(*_menu, m, [this](bool right) { turnPage(right); });
     return true;
 }
 

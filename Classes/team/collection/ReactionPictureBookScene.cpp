@@ -52,10 +52,9 @@ bool ReactionPictureBookScene::init(Callback closeCallback) {
     // The way out exists whatever the master data holds.
     _menu = addMenu(*_panel, 2);
     _menu->setSwallowTouches(true);
-    addButton(
-        *_menu, skin::kSkin2, skin::kCloseCross,
-        [this](hz::Node*) {
-            playCloseSound();
+    addCloseButton(
+        *_menu,
+        [this] {
             if (Callback close = _closeCallback) close();
         },
         hz::Vec2(298, m + 206 - 10));

@@ -24,14 +24,9 @@
 namespace {
 constexpr hz::Rect kPlate{0, 992, 480, 16}, kPlateTop{0, 976, 480, 16}, kPlateBottom{0, 1008, 480, 16};
 constexpr hz::Rect kShadow{0, 0, 104, 64};
-constexpr hz::Rect kArrowLeft{592, 400, 64, 80}, kArrowRight{656, 400, 64, 80};
 constexpr float kFigureWidth = 100;
 float half() { return hz::Director::get().getWinSize().height / 2; }
 
-hz::RepeatForever* pulse() {
-    return hz::RepeatForever::create(
-        hz::Sequence::create({hz::ScaleTo::create(0.5f, 0.4f), hz::ScaleTo::create(0.5f, 0.5f)}));
-}
 // The chain from the card to the person's common row; null when it breaks.
 const CharacterCommonParameter* commonOf(const CharacterUserParameter* row, UserCCParameter** person = nullptr) {
     CharacterParameter* master = row ? row->getChParam() : nullptr;
@@ -80,12 +75,7 @@ bool ReactionViewerScene::init(Callback closeCallback, CharacterUserParameter* p
     _menu = addMenu(*_panel, 2);
     _menu->setSwallowTouches(true);
     const float m = half();
-    addButton(
-        *_menu, skin::kSkin1, kArrowLeft, [this](hz::Node*) { turnPage(false); }, hz::Vec2(16, m))
-        ->runAction(pulse());
-    addButton(
-        *_menu, skin::kSkin1, kArrowRight, [this](hz::Node*) { turnPage(true); }, hz::Vec2(304, m))
-        ->runAction(pulse());
+    team::addPageArrows(*_menu, m, [this](bool right) { turnPage(right); });
     // With no page there is no page's close button: the viewer keeps one.
     if (_pages <= 0) {
         addPanel(*_panel, {280, 250});
@@ -153,10 +143,9 @@ void ReactionViewerScene::fillPage(hz::TableViewCell* cell, int page) {
     }
     hz::Menu* menu = addMenu(*cell, 3);
     menu->setSwallowTouches(true);
-    addButton(
-        *menu, skin::kSkin2, skin::kCloseCross,
-        [this](hz::Node*) {
-            playCloseSound();
+    addCloseButton(
+        *menu,
+        [this] {
             if (Callback close = _closeCallback) close();
         },
         hz::Vec2(278, m + 133));

@@ -33,7 +33,6 @@ constexpr hz::Rect kWholeSheet{0, 0, 1024, 1024};
 constexpr hz::Rect kPicture{0, 0, 512, 1024};
 constexpr hz::Rect kSlot{368, 264, 104, 104}, kNewBadge{280, 368, 80, 32};  // hz_sys_07.png
 constexpr hz::Rect kAgain{736, 696, 288, 104};                              // skin 2
-constexpr hz::Rect kTextPanel{0, 592, 416, 128};                            // hz_sys_11.png
 constexpr hz::Rect kBarBody{0, 776, 704, 56}, kBarTop{0, 736, 704, 42}, kBarBottom{0, 834, 704, 14};
 constexpr hz::Color3B kGoldTint{255, 253, 95};
 constexpr int kOver = 900000, kAbove = 900001, kDetail = 900002;
@@ -341,7 +340,7 @@ void GatshaActionManager::draw_item(GatshaItemInfo* result) {
     addBottomBar(originY() + 56);
     if (ItemInfo* master = team::atPosition(_itemMasters, result->getItemId())) {
         addPicture(*this, master->getImgName(), master->getSrc(), hz::Vec2(160, half() + 100), 0.5f, kOver);
-        addPictureSized(*this, "hz_sys_11.png", kTextPanel, hz::Vec2(160, half()), {270, 100}, kOver);
+        addPictureSized(*this, skin::kFrames, skin::kListRow, hz::Vec2(160, half()), {270, 100}, kOver);
         TextStyle left;
         left.alignment = hz::TextHAlignment::Left;
         addLabel(*this, master->getName(), 28, hz::Vec2(40, half() + 30), left, hz::Vec2(0, 0.5f), kOver);

@@ -29,17 +29,12 @@ constexpr hz::Rect kTitlePlate{0, 832, 584, 152};  // system/hz_sys_08.png
 constexpr hz::Rect kLowerPlate{504, 672, 376, 136};
 constexpr hz::Rect kContentsButton{504, 592, 216, 80};
 constexpr hz::Rect kCharacter{512, 512, 256, 256};  // ch_sd_001.png
-constexpr hz::Rect kArrowLeft{592, 400, 64, 80}, kArrowRight{656, 400, 64, 80};
 constexpr int kMostShown = 999999;
 
 float half() { return hz::Director::get().getWinSize().height / 2; }
 UserParameter& user() { return *Global::getInstance()->getUserParam(); }
 bool inMainTutorial() { return TutorialManager::getInstance()->getIsMainTutorial(); }
 
-hz::RepeatForever* pulse() {
-    return hz::RepeatForever::create(
-        hz::Sequence::create({hz::ScaleTo::create(0.5f, 0.4f), hz::ScaleTo::create(0.5f, 0.5f)}));
-}
 }  // namespace
 
 GatshaInfo::GatshaBtnInfo GatshaScene::drawButton(const GatshaInfo& info, int buttonIndex) {
@@ -89,12 +84,7 @@ bool GatshaScene::init(Callback closeCallback) {
     _gatshaTable->reloadTable(true);
     _contentLayer->addChild(_gatshaTable);
     _arrowMenu = addMenu(*_contentLayer, 1);
-    addButton(
-        *_arrowMenu, skin::kSkin1, kArrowLeft, [this](hz::Node*) { turnPage(false); }, hz::Vec2(16, half()))
-        ->runAction(pulse());
-    addButton(
-        *_arrowMenu, skin::kSkin1, kArrowRight, [this](hz::Node*) { turnPage(true); }, hz::Vec2(304, half()))
-        ->runAction(pulse());
+    team::addPageArrows(*_arrowMenu, half(), [this](bool right) { turnPage(right); });
     return true;
 }
 

@@ -35,8 +35,6 @@ namespace {
 constexpr hz::Rect kTitlePlate{792, 856, 232, 96};
 constexpr hz::Rect kCostCaption{736, 656, 256, 48};
 constexpr hz::Rect kOwnedCaption{272, 496, 256, 48};
-constexpr hz::Rect kAceCaption{544, 656, 96, 64};
-constexpr hz::Rect kAceAssistCaption{640, 656, 96, 64};
 constexpr hz::Rect kSortButton{0, 848, 208, 96};
 constexpr hz::Rect kCursor{272, 592, 144, 144};
 constexpr hz::Rect kRemoveEntry{880, 496, 96, 96};
@@ -115,8 +113,8 @@ void PartySelectScene::addFrame() {
     UserParameter* player = user();
     addLabel(*_contentLayer, fmt::format("{}", player ? player->getUserCharacters().size() : 0), 18,
              hz::Vec2(110, h + 52), right, hz::Vec2(1, 0.5f), 1);
-    addPicture(*_contentLayer, skin::kSkin1, kAceCaption, hz::Vec2(27.5f, h + 156.5f), 0.25f);
-    addPicture(*_contentLayer, skin::kSkin1, kAceAssistCaption, hz::Vec2(80.5f, h + 156.5f), 0.25f);
+    addPicture(*_contentLayer, skin::kSkin1, skin::kAceMark, hz::Vec2(27.5f, h + 156.5f), 0.25f);
+    addPicture(*_contentLayer, skin::kSkin1, skin::kAceAssistMark, hz::Vec2(80.5f, h + 156.5f), 0.25f);
 
     _buttonMenu = addMenu(*_contentLayer, 2);
     addButton(

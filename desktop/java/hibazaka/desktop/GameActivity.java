@@ -4,9 +4,10 @@
 // thread, in the order they were made, and every request ends in exactly one
 // call of setSuccessData or setErrorStatus from that thread.
 //
-// Error codes: "-1001" when no answer came (refused, broken off, timed out),
-// "503" when the service is down, in maintenance or at fault (any 5xx), and
-// the HTTP status ("401", "404", ...) when it refused the request.
+// Error codes: "-1001" when no whole answer came (refused, broken off, timed
+// out, cut short or garbled, or a 408 for a request that did not arrive in
+// time), "503" when the service is down, in maintenance or at fault (any
+// 5xx), and the HTTP status ("401", "404", ...) when it refused the request.
 //
 // Nothing a player sends or receives is logged: no answer, no save block, no
 // password, no argument.
