@@ -15,7 +15,6 @@
 #include "data/player/UserParameter.h"
 #include "data/save/Global.h"
 #include "graphics/Sprite.h"
-#include "graphics/TextureCache.h"
 #include "scenes/home/LoginBonusRewards.h"
 #include "text/Label.h"
 #include "ui/AudioManager.h"
@@ -77,19 +76,6 @@ std::array<Pose, 3> posesOf(int type) {
              {"ch_sd_001.png", {512, 0, 256, 256}}}};
 }
 
-// Loads `path` off the game thread, from where loadImage would take it.
-void loadPictureAsync(const std::string& path, hz::Node* owner, hz::TextureCache::Callback done) {
-    hz::TextureCache& cache = hz::TextureCache::get();
-    switch (Global::imageSourceOf(path).kind) {
-        case Global::ImageSource::Kind::SearchPaths:
-            return cache.addImageAsync(path, owner, std::move(done));
-        case Global::ImageSource::Kind::Archive:
-            return cache.addImageFromZipAsync(path, owner, std::move(done));
-        case Global::ImageSource::Kind::Invalid:
-            break;
-    }
-    done(nullptr);
-}
 }  // namespace
 
 // ---- the week -------------------------------------------------------------------
@@ -196,10 +182,6 @@ std::vector<std::string> LoginBonus::Week::words() const {
 // ---- the popup ------------------------------------------------------------------
 
 void LoginBonus::prepareSound() { AudioManager::getInstance()->preloadSE(kOpeningSound); }
-
-void LoginBonus::loadPictures(const std::vector<std::string>& pictures, hz::Node* owner) {
-    for (const std::string& path : pictures) loadPictureAsync(path, owner, [](hz::Texture*) {});
-}
 
 std::size_t LoginBonus::drawWords(const std::string& text, std::size_t from) {
     std::size_t to = from;

@@ -83,12 +83,11 @@ public:
     virtual bool init(UserLoginBonusInfo* progress, LoginBonusInfo* campaign, Callback closeCallback, Week week);
 
     // What building a popup would do, done ahead, each in a frame of its
-    // own: its sound decoded; `pictures` (a week's) loaded and decoded off
-    // the game thread, as `owner`'s loads; the glyphs of the next few
-    // characters of `text` (one of a week's words) from byte `from` drawn,
-    // answering where the next call goes on (the size of `text` at its end).
+    // own (with its week's pictures loaded ahead): its sound decoded; the
+    // glyphs of the next few characters of `text` (one of a week's words)
+    // from byte `from` drawn, answering where the next call goes on (the
+    // size of `text` at its end).
     static void prepareSound();
-    static void loadPictures(const std::vector<std::string>& pictures, hz::Node* owner);
     static std::size_t drawWords(const std::string& text, std::size_t from);
 
     // Borrowed: the manager that shows the popup keeps both.

@@ -11,6 +11,7 @@
 #include "data/save/Global.h"
 #include "scenes/home/LoginBonus.h"
 #include "scenes/home/LoginBonusRewards.h"
+#include "scenes/home/PicturesAhead.h"
 
 namespace {
 UserParameter& user() { return *Global::getInstance()->getUserParam(); }
@@ -186,7 +187,7 @@ void LoginBonusManager::prepare() {
         _preparation.emplace_back([this, i] { return _weeks[i].readStep(); });
         // What the week shows is known once it has been read.
         _preparation.emplace_back([this, i] {
-            LoginBonus::loadPictures(_weeks[i].pictures(), this);
+            pictures_ahead::load(_weeks[i].pictures(), this);
             return true;
         });
         _preparation.emplace_back([this, i, text = std::size_t(0), from = std::size_t(0)]() mutable {
