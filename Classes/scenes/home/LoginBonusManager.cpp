@@ -45,11 +45,7 @@ void LoginBonusManager::update(float) {
             _preparation[_preparedPieces] = std::move(piece);
         return;
     }
-    if (_showWhenReady && nextPopupReady()) {
-        _showWhenReady = false;
-        hz::Handle<LoginBonusManager> keep(this);  // the owner may let go of it when it finishes
-        if (!update_loginBonusAction()) finish(true);
-    }
+    if (_showWhenReady && nextPopupReady()) showNextPopup();
 }
 
 LoginBonusManager::~LoginBonusManager() {
@@ -204,19 +200,21 @@ bool LoginBonusManager::nextPopupReady() const {
     return _nextBonusIndex >= _readyAfter.size() || _preparedPieces >= _readyAfter[_nextBonusIndex];
 }
 
+void LoginBonusManager::showNextPopup() {
+    // Until it is ready, the frames' update comes back here.
+    _showWhenReady = !nextPopupReady();
+    if (_showWhenReady) return;
+    hz::Handle<LoginBonusManager> keep(this);  // the owner may let go of it when it finishes
+    if (!update_loginBonusAction()) finish(true);
+}
+
 void LoginBonusManager::showPopups() {
     // The saves hold the granted coins; the popups give them back to the
     // shown balance one day at a time.
     user().addSilverCoind(-_grantedSilverCoin);
     user().consumerGoldCoin(_grantedGoldCoin);
     hz::Handle<LoginBonusManager> self(this);
-    ZUZAzuvaveManager::getInstance()->resetThen([self] {
-        if (!self->nextPopupReady()) {
-            self->_showWhenReady = true;
-            return;
-        }
-        if (!self->update_loginBonusAction()) self->finish(true);
-    });
+    ZUZAzuvaveManager::getInstance()->resetThen([self] { self->showNextPopup(); });
 }
 
 void LoginBonusManager::tellAndFinish(const char* text, bool granted) {
@@ -256,14 +254,10 @@ bool LoginBonusManager::update_loginBonusAction() {
     if (!progress) return false;
     // The popup is this manager's child: it cannot outlive it.
     auto closed = [this] {
-        hz::Handle<LoginBonusManager> keep(this);  // the owner may let go of it when it finishes
+        hz::Handle<LoginBonusManager> keep(this);
         if (_currentPopup) _currentPopup->removeFromParent();
         _currentPopup = nullptr;
-        if (!nextPopupReady()) {
-            _showWhenReady = true;
-            return;
-        }
-        if (!update_loginBonusAction()) finish(true);
+        showNextPopup();
     };
     LoginBonus* popup = _nextBonusIndex < _weeks.size()
                             ? LoginBonus::create(progress, campaign, closed, _weeks[_nextBonusIndex])

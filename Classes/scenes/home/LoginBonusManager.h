@@ -66,9 +66,12 @@ private:
     // Plans the granted popups' preparation, a piece a frame from the next.
     void prepare();
     // Gives the granted coins back to the shown balance day by day, popup by
-    // popup, once the next popup is ready.
+    // popup, each popup shown once it is ready.
     void showPopups();
     bool nextPopupReady() const;
+    // Shows the next popup now or, while it is not ready, once it is; the
+    // finish when none is left.
+    void showNextPopup();
     void tellAndFinish(const char* text, bool granted);
     // Says first that the service was not told, when it was not.
     void finish(bool granted);
