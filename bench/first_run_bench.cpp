@@ -1,21 +1,23 @@
-// The frames a player watches on a first run and at home, through the real
+// The frames a player watches on the main road of the game, through the real
 // game, its Java activity and its service, every frame drawn and shown as
 // the window does (software GL here): 60 frames a second of real time, with
 // the game's background work (decoding, reading, requests) running beside
 // the frames and competing with them, as in the game, and an empty shader
 // cache, as on a new player's device.
 //
-// The road: the splash and the title, the download, the name and legal
-// pages, the home screen with the tutorial's first page (a still screen);
-// then, as a player past the tutorial, a race of course 1 retired after 15
-// seconds, the home screen it ends on with today's popups, each of its
-// menus opened and closed (items, presents, both shops, gacha, albums,
-// reactions, notices, options, a card's page), and the team screens. The
-// resident size is taken at home, after the race, after the menus and after
-// the team screens.
+// The road, by touch: the splash and the title, the download, the name and
+// legal pages; the main tutorial on the home screen, its race played to the
+// goal, the result and its windows, the free draw of the gacha, the party
+// lesson and the transfer code; the home screen after it with today's
+// popups; each of its menus opened and closed (items, presents, both shops,
+// gacha, albums, reactions, notices, options, a card's page); a card levelled
+// on its page; a draw of the gacha; the party editor; the course map, the
+// entry and a race of course 1 played to its end, through its result to the
+// home screen; the event's screen. The resident size is taken at home, after
+// the tutorial, after the menus and at the end.
 //
 // For each stretch: the frames, the 50th and 99th percentile and the longest
-// frame, and the frames over 16.7 ms and over 50 ms, of the wall time of a
+// frame, and the frames over 16.7, 50 and 100 ms, of the wall time of a
 // frame (step, drawing and showing it) and of the game thread's processor
 // time in it (less noisy on a busy machine). The aim: p99 under 16.7 ms and
 // no frame over 50 ms. Three runs, each a process of its own with a fresh
@@ -24,10 +26,16 @@
 // time, as it is and with every frame drawn anyway.
 //
 //   first_run_bench [--runs N]
+//   first_run_bench --walk    the road once, unmeasured and as fast as it
+//                             goes, to see that it goes through (with
+//                             HZ_BENCH_SHOTS naming a folder, a picture of
+//                             where it stops)
+#include <picojson.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -42,20 +50,41 @@
 #include <vector>
 
 #include "Driver.h"
+#include "GameRoad.h"
+#include "data/player/UserParameter.h"
+#include "data/save/Global.h"
 #include "graphics/Renderer.h"
 #include "graphics/Texture.h"
+#include "input/MenuItem.h"
+#include "race/TestRun.h"
+#include "race/result/GoalResult.h"
+#include "race/tournament/EventScene.h"
+#include "race/tournament/TounamentParticipationScene.h"
+#include "race/tournament/TounamentSelectScene.h"
 #include "scene/Director.h"
 #include "scene/Scene.h"
 #include "scenes/home/HomeScene.h"
+#include "scenes/options/TransferCordPublishScene.h"
+#include "scenes/tutorial/TutorialManager.h"
+#include "team/cards/CharacterSelectScene.h"
+#include "team/cards/LevelUpWindow.h"
+#include "team/gacha/GatshaActionManager.h"
+#include "team/gacha/GatshaScene.h"
+#include "team/gacha/LimitBreakManager.h"
+#include "team/party/PartySelectScene.h"
+#include "ui/NoticeWindow.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Stretch {
-    std::string name;
-    std::vector<double> wall, cpu;  // milliseconds, one a frame
-};
+using bench_road::GameRoad;
+using bench_road::home;
+using bench_road::homeIdle;
+using bench_road::kAnywhere;
+using bench_road::kNoticeOk;
+using bench_road::kWindow;
+using bench_road::shown;
+using bench_road::Stretch;
 
 double percentile(std::vector<double> values, double p) {
     if (values.empty()) return 0;
@@ -70,16 +99,6 @@ long over(const std::vector<double>& values, double limit) {
 
 // Megabytes of the textures alive (held in main memory by a software driver).
 double textureMegabytes() { return double(hz::Texture::liveBytes()) / (1 << 20); }
-
-// Resident size of this process, in megabytes.
-double residentMegabytes() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024;
-    }
-    return 0;
-}
 
 double processCpuSeconds() {
     timespec now{};
@@ -96,217 +115,526 @@ std::string loadAverage() {
     return text;
 }
 
-HomeScene* home() {
-    hz::Scene* scene = hz::Director::get().getRunningScene();
-    if (!scene || hz::Director::get().isInTransition()) return nullptr;
-    for (const hz::Handle<hz::Node>& child : scene->getChildren())
-        if (auto* screen = dynamic_cast<HomeScene*>(child.get())) return screen;
-    return nullptr;
+// The centre of a node on the screen.
+hz::Vec2 centreOf(hz::Node& node) {
+    const hz::Rect box = node.getBoundingBox();
+    return node.getParent()->convertToWorldSpace({box.midX(), box.midY()});
 }
 
-// A visible node of the class `name` is on the screen.
-bool shows(const char* name) {
-    bool found = false;
-    if (hz::Scene* scene = hz::Director::get().getRunningScene())
-        scene->walkInDrawingOrder(
-            [&](hz::Node& node, int) { found = found || (node.isVisibleInTree() && node.describeClass() == name); });
-    return found;
+// The race's figures, as the driver's statistics give them.
+picojson::object raceFigures(playtest::Driver& driver) {
+    picojson::value stats;
+    picojson::parse(stats, driver.statsJson());
+    const picojson::value& race = stats.get("race");
+    return race.is<picojson::object>() ? race.get<picojson::object>() : picojson::object();
+}
+double num(const picojson::object& o, const char* key) {
+    auto it = o.find(key);
+    return it != o.end() && it->second.is<double>() ? it->second.get<double>() : -1;
+}
+bool flag(const picojson::object& o, const char* key) {
+    auto it = o.find(key);
+    return it != o.end() && it->second.is<bool>() && it->second.get<bool>();
+}
+std::vector<picojson::object> teamOf(const picojson::object& race) {
+    std::vector<picojson::object> team;
+    auto it = race.find("team");
+    if (it != race.end() && it->second.is<picojson::array>())
+        for (const picojson::value& v : it->second.get<picojson::array>()) team.push_back(v.get<picojson::object>());
+    return team;
 }
 
-// One run of the road, in this process.
-class Road {
+// The faces of the race, from the bottom of the screen.
+constexpr float kFaceX = 302, kFaceBottom = 105.5f, kFaceStep = 51;
+hz::Vec2 face(double place) { return {kFaceX, kFaceBottom + kFaceStep * float(place)}; }
+
+// The road as a player walks it, measured.
+class Road : public GameRoad {
 public:
-    explicit Road(const fs::path& data) {
-        playtest::DriverOptions options;
-        options.host.dataDir = data.string();
-        options.host.packageDir = HZ_BENCH_CONTENT;
-        options.drawEachFrame = true;
-        options.paced = true;
-        _driver = std::make_unique<playtest::Driver>(options);
-    }
-    bool start() { return _driver->start(); }
-    playtest::Driver& driver() { return *_driver; }
+    Road(const fs::path& data, bool measured) : GameRoad(data, measured) {}
 
-    Stretch& stretch(const std::string& name) {
-        _stretches.push_back({name, {}, {}});
-        return _stretches.back();
+    picojson::object race() { return raceFigures(driver()); }
+    void slideToFront(double place) {
+        driver().down(face(place));
+        driver().move({kFaceX, (face(place).y + 100) / 2});
+        driver().up({kFaceX, 100});
+        frames(1);
     }
-    const std::vector<Stretch>& stretches() const { return _stretches; }
-
-    // Frames until `holds`, at most `seconds` of game time.
-    bool until(const std::function<bool()>& holds, int seconds) {
-        for (int frame = 0; frame < seconds * 60; ++frame) {
-            if (holds()) return true;
-            step();
-        }
-        return holds();
-    }
-    void step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) {
-            _driver->frames(1);
-            record();
+    // Suited racers take the lead in turn until the chain is at its top.
+    void raiseTheChain() {
+        for (int turn = 0; turn < 12 && num(race(), "chain") < 4; ++turn) {
+            const picojson::object r = race();
+            const int ground = int(num(r, "courseType"));
+            for (const picojson::object& m : teamOf(r)) {
+                const int suits = int(num(m, "suits"));
+                if (num(m, "card") != num(r, "leadCard") && (suits == ground || suits == 2)) {
+                    slideToFront(num(m, "place"));
+                    break;
+                }
+            }
+            frames(20);
         }
     }
-    bool shows(const char* text) { return !hz::Director::get().isInTransition() && _driver->showsText(text); }
-    bool takesTapAt(hz::Vec2 point) { return _driver->takesTapAt(point); }
-    void tap(hz::Vec2 at, int after = 6) {
-        _driver->down(at);
-        record();
-        _driver->up(at);
-        record();
-        step(after);
+    // Steers the lead clear of what is just ahead of it on the road (the
+    // road scrolls up the screen: ahead is below); true when it had to.
+    bool dodge(const picojson::object& r) {
+        auto leadIt = r.find("lead"), aheadIt = r.find("ahead");
+        if (leadIt == r.end() || aheadIt == r.end() || !leadIt->second.is<picojson::object>() ||
+            !aheadIt->second.is<picojson::array>())
+            return false;
+        const picojson::object& lead = leadIt->second.get<picojson::object>();
+        const double x = num(lead, "x"), y = num(lead, "y"), w = num(lead, "w"), h = num(lead, "h");
+        std::vector<std::pair<double, double>> blocked;
+        for (const picojson::value& v : aheadIt->second.get<picojson::array>()) {
+            const picojson::object& o = v.get<picojson::object>();
+            const double top = num(o, "y") + num(o, "h") / 2, bottom = num(o, "y") - num(o, "h") / 2;
+            if (top < y - h / 2 - 160 || bottom > y + h / 2) continue;
+            const double half = (num(o, "w") + w) / 2 + 4;
+            blocked.emplace_back(num(o, "x") - half, num(o, "x") + half);
+        }
+        auto clear = [&](double at) {
+            return std::none_of(blocked.begin(), blocked.end(), [&](auto& b) { return at > b.first && at < b.second; });
+        };
+        if (clear(x)) return false;
+        double best = x, bestMove = 1e9;
+        for (double at = 97; at <= 222; at += 4)
+            if (clear(at) && std::abs(at - x) < bestMove) best = at, bestMove = std::abs(at - x);
+        if (bestMove > 1e8) return false;
+        driver().down({160, 300});
+        driver().move({160 + float(best - x), 300});
+        driver().up({160 + float(best - x), 300});
+        frames(1);
+        return true;
     }
-    bool type(const std::string& text) { return _driver->execute("type " + text).rfind("{\"ok\":true", 0) == 0; }
+    // A player's thumb, each tenth frame: steers round what is ahead; a
+    // tired or ill-suited lead hands over to the rested follower that suits
+    // the ground best; ready skills of suited, rested followers fire; in
+    // the goal area it taps the game up to its top speed.
+    void playAPass(int& cooldown) {
+        const picojson::object r = race();
+        const int ground = int(num(r, "courseType"));
+        if (flag(r, "goalArea")) {
+            if (num(r, "gameSpeed") < 3) tap(kWindow, 0);
+            return;
+        }
+        if (dodge(r) || cooldown > 0) return;
+        auto suits = [ground](const picojson::object& m) {
+            const int s = int(num(m, "suits"));
+            return s == ground || s == 2;
+        };
+        const std::vector<picojson::object> team = teamOf(r);
+        auto lead = std::find_if(team.begin(), team.end(), [](auto& m) { return num(m, "place") == 0; });
+        if (lead == team.end()) return;
+        const double leadStamina = num(*lead, "stamina");
+        const bool tired = leadStamina < 180;
+        if (tired || !suits(*lead)) {
+            double bestPlace = -1, bestScore = -1;
+            for (const picojson::object& m : team) {
+                const double stamina = num(m, "stamina");
+                if (num(m, "place") <= 0) continue;
+                if (tired ? stamina < leadStamina + 120 : (!suits(m) || stamina < 300)) continue;
+                // A racer of this ground before an all-rounder.
+                const double score =
+                    (int(num(m, "suits")) == ground ? 2000 : (int(num(m, "suits")) == 2 ? 1000 : 0)) + stamina;
+                if (score > bestScore) bestScore = score, bestPlace = num(m, "place");
+            }
+            if (bestPlace > 0) {
+                slideToFront(bestPlace);
+                cooldown = 90;
+                return;
+            }
+        }
+        for (const picojson::object& m : team)
+            if (flag(m, "skillReady") && num(m, "place") > 0 && suits(m) && num(m, "stamina") >= 300 &&
+                !flag(m, "skillHoldsLine")) {
+                tap(face(num(m, "place")), 0);
+                cooldown = 90;
+                return;
+            }
+    }
+    void playToTheEnd(int seconds) {
+        int cooldown = 0;
+        until(
+            [&] {
+                const picojson::object r = race();
+                if (r.empty() || flag(r, "goal") || flag(r, "gameOver")) return true;
+                playAPass(cooldown);
+                cooldown -= 10;
+                return false;
+            },
+            seconds, 10);
+    }
+
+    // ---- the main tutorial ----------------------------------------------------
+    TutorialManager* tutorial() { return TutorialManager::getInstance(); }
+    // The step shown, the transfer code's included; -1 outside the tutorial.
+    int step() {
+        if (tutorial()->getOpenPublishScene()) return TutorialManager::kLastMainStep;
+        return tutorial()->getIsMainTutorial() ? tutorial()->getMainTutorialStep() : -1;
+    }
+    bool windowOpen() {
+        NoticeWindow* open = tutorial()->getTutorialWindow();
+        return open && open->isTapAllowed() && !hz::Director::get().isInTransition();
+    }
+    hz::Node* tagged(int tag) {
+        hz::Node* found = nullptr;
+        if (hz::Scene* scene = hz::Director::get().getRunningScene())
+            scene->walkInDrawingOrder([&](hz::Node& node, int) {
+                if (!found && node.getTag() == tag && node.isVisibleInTree()) found = &node;
+            });
+        return found;
+    }
+    // Does what the current step asks, as a player who reads it, and waits
+    // for the next step; false when it did not come.
+    bool advance() {
+        const int from = step();
+        if (from < 0) return false;
+        auto moved = [&] { return step() != from; };
+        switch (from) {
+            case 4:  // sideways drags
+                for (int i = 0; i < 8 && !moved(); ++i) {
+                    driver().down({160, 300});
+                    driver().move({240, 300});
+                    driver().move({90, 300});
+                    driver().up({90, 300});
+                    frames(1);
+                }
+                break;
+            case 8:  // two faces slid forward
+                for (int i = 0; i < 4 && tutorial()->getRotationValue() < 2; ++i) {
+                    slideToFront(1);
+                    frames(20);
+                }
+                break;
+            case 14:  // the filled skill
+                for (const picojson::object& m : teamOf(race()))
+                    if (flag(m, "skillReady")) tap(face(num(m, "place")));
+                break;
+            case 20:  // the chain raised, then on to the goal
+                raiseTheChain();
+                until(
+                    [&] {
+                        if (moved()) return true;
+                        tap(kWindow);
+                        return false;
+                    },
+                    240, 30);
+                break;
+            case 25:  // the free draw: yes, each reveal, its close
+                frames(40);
+                tap({160, 264});
+                frames(20);
+                tap({90, 263});
+                until(
+                    [&] {
+                        tap(kWindow);
+                        tap({79.5f, 46});
+                        return moved();
+                    },
+                    60, 30);
+                break;
+            case 29:
+            case 30: {  // the arrow on a slot, then on a card
+                const int tag = from == 29 ? 9281 : 9820;
+                if (!until([&] { return tagged(tag) != nullptr || moved(); }, 5)) return false;
+                frames(30);
+                if (hz::Node* arrow = tagged(tag)) tap(arrow->getParent()->convertToWorldSpace(arrow->getPosition()));
+                break;
+            }
+            case 31:
+                frames(12);
+                tap(kAnywhere);
+                break;
+            case 34:  // the transfer code, left by its close
+                frames(40);
+                if (TransferCordPublishScene* code = tutorial()->getOpenPublishScene()) {
+                    hz::MenuItem* close = nullptr;
+                    code->walkInDrawingOrder([&](hz::Node& node, int) {
+                        if (!close) close = dynamic_cast<hz::MenuItem*>(&node);
+                    });
+                    if (close)
+                        tap(close->convertToWorldSpace(
+                            {close->getContentSize().width / 2, close->getContentSize().height / 2}));
+                }
+                return until([&] { return home() && tutorial()->getParent() == nullptr; }, 10);
+            default:  // a window, read and tapped away
+                if (!until([&] { return windowOpen() || moved(); }, 30, 5)) return false;
+                if (moved()) break;
+                frames(6);
+                tap(kWindow);
+                break;
+        }
+        return until(moved, 240, 5);
+    }
+    // Advances until step `to` is shown (past the last: the tutorial is over).
+    bool playTutorialUntil(int to) {
+        while (step() >= 0 && step() < to)
+            if (!advance()) return fail("the tutorial stopped at step " + std::to_string(step()));
+        return true;
+    }
+
+    // ---- past the tutorial ------------------------------------------------------
+    // A screen's one-time hints, a tap on each page.
+    void passHints() {
+        for (int page = 0; page < 20 && tutorial()->getIsSubTutorial(); ++page) {
+            frames(20);
+            tap(kWindow);
+        }
+        frames(20);
+    }
+    template <class Screen>
+    Screen* child(HomeScene::ChildScreen which) {
+        return home() ? dynamic_cast<Screen*>(home()->getChildScreen(which)) : nullptr;
+    }
+    // Taps a home button and waits for its screen, slid in, its hints read.
+    template <class Screen>
+    Screen* open(hz::Vec2 at, HomeScene::ChildScreen which) {
+        tap(at);
+        if (!until([&] { return child<Screen>(which) != nullptr; }, 3)) return nullptr;
+        frames(40);
+        passHints();
+        return child<Screen>(which);
+    }
+
+    // The first face's card page; a level bought, its window closed, and back.
+    bool growACard() {
+        using Page = CharacterSelectScene;
+        auto page = [&] { return child<Page>(HomeScene::ChildScreen::Character); };
+        if (!open<Page>({75, 80}, HomeScene::ChildScreen::Character)) return fail("the card's page did not open");
+        auto window = [&] { return page() ? page()->getLevelUpWindow() : nullptr; };
+        tap({34, 200});  // level up
+        if (!until([&] { return window() != nullptr; }, 2)) return fail("the level-up window did not open");
+        frames(40);
+        passHints();
+        tap({160, 284 - 150});  // confirm
+        until([&] { return window() && !window()->isSaving(); }, 10);
+        frames(30);
+        tap({228, 284 - 150});  // its OK
+        if (!until([&] { return window() == nullptr; }, 2)) return fail("the level-up window did not close");
+        tap({28, 568 - 68});  // back
+        return until(homeIdle, 3) || fail("the card's page did not close");
+    }
+    // A single draw of silver: the dialog, each reveal, the result closed.
+    bool drawTheGacha() {
+        using Gacha = GatshaScene;
+        Gacha* list = open<Gacha>({271, 568 - 306}, HomeScene::ChildScreen::Gacha);
+        if (!list) return fail("the gacha did not open");
+        hz::Vec2 at{-1, -1};
+        int shownPage = -1;
+        for (int page = 0; page < int(list->getBanners().size()) && at.x < 0; ++page) {
+            const GatshaInfo& banner = *list->getBanners().at(std::size_t(page));
+            const GatshaInfo::GatshaBtnInfo buttons[] = {Gacha::drawButton(banner, Gacha::btn1),
+                                                         Gacha::drawButton(banner, Gacha::btn2)};
+            const bool both = buttons[0].coin_type != 0 && buttons[1].coin_type != 0;
+            for (int b : {0, 1})
+                if (at.x < 0 && buttons[b].coin_type == 1 && buttons[b].drop_cnt == 1)
+                    at = {both ? (b == 0 ? 88.0f : 232.0f) : 160.0f, 284 - 230 + 210}, shownPage = page;
+        }
+        if (at.x < 0) return fail("no banner has a single draw of silver");
+        for (int page = 0; page < shownPage; ++page) tap({304, 284}, 20);  // the next banner
+        tap(at);
+        if (!until([&] { return list->getDialog() != nullptr; }, 2)) return fail("the draw's dialog did not open");
+        frames(30);
+        tap({90, 264});  // yes
+        if (!until(
+                [&] {
+                    GatshaActionManager* play = list->getPlay();
+                    if (!play) return false;
+                    if (play->showsResult()) return true;
+                    if (LimitBreakManager* queue = play->getLimitBreakManager(); queue && queue->getWindow())
+                        tap({160, 284 - 150}, 40);  // its OK
+                    else if (play->isWaitingTap())
+                        tap({160, 330});
+                    return false;
+                },
+                120))
+            return fail("the draw's result did not come");
+        frames(40);
+        tap({79.5f, 46});  // the result's close
+        frames(40);
+        tap({298, 284 + 146});  // the list's close
+        return until(homeIdle, 3) || fail("the gacha did not close");
+    }
+    // The party editor: the last slot, the first card of the list put in, closed; the home
+    // screen is built again around the party.
+    bool editTheParty() {
+        if (!open<PartySelectScene>({271, 568 - 258}, HomeScene::ChildScreen::Party))
+            return fail("the party editor did not open");
+        tap({27.5f + 53 * 5, 284 + 124}, 20);
+        tap({33.8f + 63.6f, 284 - 235 + 265 - 31.8f}, 20);  // the first card after the way to empty a slot
+        tap({298, 284 + 196});
+        return settleHome();
+    }
+    // The map of the tournament, course `index` on it, the entry and the start.
+    bool enterCourse(int index) {
+        tap({271, 568 - 162});
+        if (!until([&] { return shown<TounamentSelectScene>() != nullptr; }, 5)) return fail("the map did not come");
+        passHints();
+        hz::MenuItemSprite* button = nullptr;
+        if (TounamentSelectScene* map = shown<TounamentSelectScene>())
+            for (const hz::Handle<hz::Node>& child : map->getStageMenu()->getChildren()) {
+                auto* item = dynamic_cast<hz::MenuItemSprite*>(child.get());
+                auto* progress = item ? dynamic_cast<UserStageInfo*>(item->getUserObject()) : nullptr;
+                if (progress && progress->getStageIndex() == index) button = item;
+            }
+        if (!button) return fail("course " + std::to_string(index) + " is not on the map");
+        tap(centreOf(*button), 30);
+        tap({230, 34});  // next
+        if (!until([&] { return shown<TounamentParticipationScene>() != nullptr; }, 5))
+            return fail("the entry did not come");
+        passHints();
+        tap({160, 34});  // start
+        return until([&] { return flag(race(), "setUp"); }, 60, 10) || fail("the race did not start");
+    }
+    GoalResult* result() {
+        return TestRun::running() ? dynamic_cast<GoalResult*>(TestRun::running()->getResult()) : nullptr;
+    }
+    // The result's phases, as a player taps through them, to the home screen.
+    bool throughTheResult() {
+        return until(
+                   [&] {
+                       if (!TestRun::running()) return true;
+                       GoalResult* r = result();
+                       if (shows("コンティニューしますか")) {
+                           tap(bench_road::kGiveUp, 20);
+                       } else if (tutorial()->getIsSubTutorial()) {
+                           tap(kWindow);
+                       } else if (r && r->getPhase() == 1) {
+                           if (auto* levelUp = dynamic_cast<LevelUpWindow*>(r->getWindow()))
+                               tap(centreOf(*levelUp->getConfirmButton()), 20);
+                           else
+                               tap({220, 284 - 150});
+                       } else if (r && r->getPhase() == 2) {
+                           tap({160, 284 - 118 + 50});
+                           tap({160, 284 - 188 + 50});
+                       } else if (r && r->getPhase() == 3) {
+                           tap({234, 31});
+                       } else if (r && r->getPhase() == 4) {
+                           tap({160, 224});
+                       }
+                       frames(20);
+                       return false;
+                   },
+                   90, 10) ||
+               fail("the result did not lead home");
+    }
+    // The event's screen, and back.
+    bool visitTheEvent() {
+        tap({271, 568 - 210});
+        if (!until([&] { return shown<EventScene>() != nullptr; }, 5)) return fail("the event's screen did not come");
+        passHints();
+        frames(60);
+        tap({28, 568 - 80});
+        return settleHome();
+    }
+
     // CPU seconds of the whole process per second of game time, over
     // `seconds`; with `everyFrameDrawn`, as if no frame were the last again.
     double cpuPerGameSecond(int seconds, bool everyFrameDrawn) {
         const double before = processCpuSeconds();
         for (int frame = 0; frame < seconds * 60; ++frame) {
             if (everyFrameDrawn) hz::Director::get().getRenderer()->invalidate();
-            _driver->frames(1);
+            driver().frames(1);
         }
         return (processCpuSeconds() - before) / seconds;
     }
-
-private:
-    void record() {
-        if (_stretches.empty()) return;
-        _stretches.back().wall.push_back(_driver->lastFrameSeconds() * 1000);
-        _stretches.back().cpu.push_back(_driver->lastFrameCpuSeconds() * 1000);
-    }
-
-    std::unique_ptr<playtest::Driver> _driver;
-    std::vector<Stretch> _stretches;
 };
-
-// A menu of the home screen: where it opens, how long it takes to settle and
-// where it closes.
-struct Menu {
-    const char* name;
-    hz::Vec2 open;
-    int settle;
-    hz::Vec2 close;
-};
-
-// The home screen's menus past the tutorial, as a player opens them.
-const Menu kHomeMenus[] = {
-    {"items", {290, 500}, 40, {298, 480}},       {"presents", {255, 500}, 40, {298, 490}},
-    {"ticket shop", {220, 500}, 40, {298, 480}}, {"coin shop", {295, 546}, 40, {298, 480}},
-    {"gacha", {271, 265}, 60, {298, 430}},       {"albums", {80, 458}, 60, {298, 490}},
-    {"reactions", {28, 458}, 60, {298, 480}},    {"notices", {132, 458}, 60, {298, 480}},
-    {"options", {236, 458}, 60, {298, 480}},     {"card", {75, 80}, 60, {28, 500}},
-};
-
-constexpr hz::Vec2 kLoginBonusClose{298, 490};
-constexpr hz::Vec2 kNoticeOk{160, 240};
-constexpr hz::Vec2 kNewsClose{290, 476};
-constexpr hz::Vec2 kPauseButton{28, 538};
 
 // Prints "key value..." lines for the parent to gather.
-int runOnce() {
+int runOnce(bool measured) {
     const fs::path data = fs::temp_directory_path() / ("hz-first-run-bench-" + std::to_string(getpid()));
     fs::remove_all(data);
     std::map<std::string, double> figures;
     bool reached = false;
     std::vector<Stretch> stretches;
     {
-        Road road(data);
+        Road road(data, measured);
         const auto launchStarted = std::chrono::steady_clock::now();
-        if (!road.start()) {
+        if (!road.driver().start()) {
             std::printf("error the game did not start: %s\n", road.driver().error().c_str());
             return 1;
         }
         figures["launch_ms"] =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - launchStarted).count();
+        auto measure = [&](const char* key) {
+            figures[std::string("rss_") + key + "_mb"] = bench_road::residentMegabytes();
+            figures[std::string("tex_") + key + "_mb"] = textureMegabytes();
+        };
 
         road.stretch("splash and title");
-        reached = road.until([&] { return road.shows("Tap Start"); }, 10);
+        reached = road.reachHome(
+            "ひばり🏃さか", [&] { road.stretch("download"); }, [&] { road.stretch("name, terms, privacy"); });
         if (reached) {
-            road.tap({160, 300});
-            road.stretch("download");
-            reached = road.until([&] { return road.shows("プレイヤー名を入力してください"); }, 120);
-        }
-        if (reached) {
-            road.stretch("name, terms, privacy");
-            road.tap({165, 284});
-            reached = road.type("ひばり🏃さか");
-            road.tap({160, 194});
-            // Each legal page slides in before it takes a tap.
-            for (int page = 0; page < 2 && reached; ++page) {
-                reached = road.until([&] { return road.takesTapAt({228, 39}); }, 2);
-                road.tap({228, 39});
-            }
-            reached = reached && road.until([&] { return road.shows("ころころランナーズへ"); }, 10);
-        }
-        if (reached) {
-            road.stretch("home");
-            road.step(120);
-            figures["rss_home_mb"] = residentMegabytes();
-            figures["tex_home_mb"] = textureMegabytes();
+            road.stretch("tutorial: home");
+            road.frames(120);
+            measure("home");
             figures["still_home_cpu"] = road.cpuPerGameSecond(5, false);
             figures["still_home_drawn_cpu"] = road.cpuPerGameSecond(5, true);
-
-            // A race of course 1, as a player past the tutorial plays it
-            // (its windows set aside), retired after 15 seconds; the home
-            // screen it ends on is the one past the tutorial.
-            road.stretch("race (course 1, retired)");
-            reached = road.driver().execute("race 1").rfind("{\"ok\":true", 0) == 0;
-            road.step(15 * 60);
-            road.tap(kPauseButton, 20);
-            road.tap({160, 568 - 220}, 20);         // retire
-            road.tap({160 - 70, 568 - 152 - 100});  // yes
-            reached = reached && road.until([&] { return home() != nullptr; }, 20);
-            road.stretch("home after the race");
-            road.step(60);
-            // Today's login bonuses, the word that the save waits for the
-            // service, and the news.
-            for (int popup = 0; reached && popup < 8 && !home()->isIdle(); ++popup) {
-                if (shows("LoginBonus"))
-                    road.tap(kLoginBonusClose, 90);
-                else if (road.shows("次の通信で"))
-                    road.tap(kNoticeOk, 60);
-                else
-                    road.tap(kNewsClose, 60);
-            }
-            reached = reached && home()->isIdle();
-            road.step(120);
-            figures["rss_after_race_mb"] = residentMegabytes();
-            figures["tex_after_race_mb"] = textureMegabytes();
-
+            reached = road.playTutorialUntil(3);
+        }
+        if (reached) {
+            road.stretch("tutorial race, to the goal");
+            reached = road.playTutorialUntil(21);
+        }
+        if (reached) {
+            road.stretch("tutorial: result");
+            reached = road.playTutorialUntil(22);
+        }
+        if (reached) {
+            road.stretch("tutorial: gacha, party, account");
+            reached = road.playTutorialUntil(TutorialManager::kLastMainStep + 1);
+        }
+        if (reached) {
+            road.stretch("home after the tutorial");
+            reached = road.settleHome();
+            road.frames(120);
+            measure("after_tutorial");
+        }
+        if (reached) {
             road.stretch("home menus");
-            for (const Menu& menu : kHomeMenus) {
-                if (!reached) break;
-                road.tap(menu.open, menu.settle);
-                // Its own way out, or the OK of a word it shows first.
-                for (hz::Vec2 close : {menu.close, kNoticeOk, menu.close}) {
-                    if (!home() || home()->isIdle()) break;
-                    road.tap(close, 60);
-                }
-                if (!road.until([&] { return home() && home()->isIdle(); }, 5)) {
-                    std::printf("note the home screen's %s did not close: home is built again\n", menu.name);
-                    hz::Director::get().replaceScene(HomeScene::createScene());
-                    road.step(120);
-                }
-            }
-            figures["rss_home_menus_mb"] = residentMegabytes();
-            figures["tex_home_menus_mb"] = textureMegabytes();
-
-            road.stretch("team screens");
-            for (const char* piece : {"party", "character", "gacha", "albums", "reactions", "information"}) {
-                road.driver().execute(std::string("gallery ") + piece);
-                road.step(90);
-            }
-            figures["rss_after_team_mb"] = residentMegabytes();
-            figures["tex_after_team_mb"] = textureMegabytes();
-            hz::Director::get().replaceScene(HomeScene::createScene());
-            road.step(4 * 60);
-            figures["rss_home_at_last_mb"] = residentMegabytes();
-            figures["tex_home_at_last_mb"] = textureMegabytes();
+            for (const bench_road::Menu& menu : bench_road::kHomeMenus)
+                if (reached) reached = road.openAndClose(menu);
+            measure("home_menus");
+        }
+        if (reached) {
+            // The player has saved up for a level and a draw.
+            UserParameter* user = Global::getInstance()->getUserParam();
+            user->setSilverCoin(std::max(user->getSilverCoin(), 20000));
+            Global::getInstance()->localSave_blocks({SaveBlock::ud});
+            road.stretch("growth");
+            reached = road.growACard();
+        }
+        if (reached) {
+            road.stretch("gacha draw");
+            reached = road.drawTheGacha();
+        }
+        if (reached) {
+            road.stretch("party editor");
+            reached = road.editTheParty();
+        }
+        if (reached) {
+            road.stretch("course map and entry");
+            reached = road.enterCourse(1);
+        }
+        if (reached) {
+            road.stretch("race (course 1)");
+            road.playToTheEnd(300);
+            const picojson::object race = road.race();
+            std::printf("note course 1 ended %s, rank %.0f\n", flag(race, "goal") ? "at the goal" : "in a game over",
+                        num(race, "rank"));
+            road.stretch("race result");
+            reached = road.throughTheResult() && road.settleHome();
+        }
+        if (reached) {
+            road.stretch("event");
+            reached = road.visitTheEvent();
+            road.frames(120);
+            measure("at_last");
         }
         stretches = road.stretches();
     }
     fs::remove_all(data);
-    if (!reached) std::printf("error the road did not reach the home screen\n");
+    if (!reached) std::printf("error the road stopped before its end\n");
     for (const Stretch& s : stretches) {
         std::printf("stretch %s\n", s.name.c_str());
         std::printf("wall");
@@ -373,7 +701,7 @@ RunResult runChild(const char* self) {
             in >> key >> value;
             result.figures[key] = value;
         } else if (kind == "error") {
-            result.error = line.substr(6);
+            if (result.error.empty()) result.error = line.substr(6);  // the first says where
         } else if (kind == "note") {
             result.notes.push_back(line.substr(5));
         }
@@ -384,9 +712,9 @@ RunResult runChild(const char* self) {
 }
 
 void printFigures(const char* what, const std::vector<double>& v) {
-    std::printf("    %-5s p50 %6.1f  p99 %6.1f  max %6.1f ms  over 16.7: %3ld  over 50: %3ld\n", what,
+    std::printf("    %-5s p50 %6.1f  p99 %6.1f  max %6.1f ms  over 16.7: %3ld  over 50: %3ld  over 100: %3ld\n", what,
                 percentile(v, 50), percentile(v, 99), v.empty() ? 0 : *std::max_element(v.begin(), v.end()),
-                over(v, 1000.0 / 60), over(v, 50));
+                over(v, 1000.0 / 60), over(v, 50), over(v, 100));
 }
 
 // The frames of most processor time, by their place in the stretch.
@@ -407,13 +735,14 @@ void printLongest(const Stretch& s) {
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);
-    if (argc > 1 && std::strcmp(argv[1], "--one-run") == 0) return runOnce();
+    if (argc > 1 && std::strcmp(argv[1], "--one-run") == 0) return runOnce(true);
+    if (argc > 1 && std::strcmp(argv[1], "--walk") == 0) return runOnce(false);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     int runs = 3;
     if (argc > 2 && std::strcmp(argv[1], "--runs") == 0) runs = std::max(1, std::atoi(argv[2]));
 
     std::printf(
-        "first run and home: every frame drawn at 60 a second, background work beside the frames, an empty "
+        "the main road: every frame drawn at 60 a second, background work beside the frames, an empty "
         "shader cache.\nwall = a frame's step, drawing and showing; cpu = the game thread's processor time in "
         "it. Aim: p99 under 16.7 ms, no frame over 50 ms.\n");
     bool failed = false;
@@ -445,13 +774,11 @@ int main(int argc, char** argv) {
         auto figure = [&](const char* key) { return f.contains(key) ? f.at(key) : 0.0; };
         std::printf("  launch %.0f ms (before the first frame)\n", figure("launch_ms"));
         std::printf(
-            "  resident: at home %.0f MB, after a race %.0f, after the home menus %.0f, after the team screens "
-            "%.0f, home again %.0f\n",
-            figure("rss_home_mb"), figure("rss_after_race_mb"), figure("rss_home_menus_mb"),
-            figure("rss_after_team_mb"), figure("rss_home_at_last_mb"));
-        std::printf("  of it textures: %.0f MB, %.0f, %.0f, %.0f, %.0f\n", figure("tex_home_mb"),
-                    figure("tex_after_race_mb"), figure("tex_home_menus_mb"), figure("tex_after_team_mb"),
-                    figure("tex_home_at_last_mb"));
+            "  resident: at home %.0f MB, after the tutorial %.0f, after the home menus %.0f, at the end %.0f\n",
+            figure("rss_home_mb"), figure("rss_after_tutorial_mb"), figure("rss_home_menus_mb"),
+            figure("rss_at_last_mb"));
+        std::printf("  of it textures: %.0f MB, %.0f, %.0f, %.0f\n", figure("tex_home_mb"),
+                    figure("tex_after_tutorial_mb"), figure("tex_home_menus_mb"), figure("tex_at_last_mb"));
         std::printf("  still home: %.3f s of CPU per second of game time (%.3f with every frame drawn)\n",
                     figure("still_home_cpu"), figure("still_home_drawn_cpu"));
     }

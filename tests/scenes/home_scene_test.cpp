@@ -139,7 +139,9 @@ TEST_F(HomeSceneTest, TheLoginBonusAndTheNoticesAfterItHoldTheButtons) {
     answer(ZUZAzuvaveManager::load_app_state, appState("2026-01-05 09:00:00"));
     ASSERT_TRUE(stepUntilRequest(ZUZAzuvaveManager::save_user_data, 2));
     answer(ZUZAzuvaveManager::save_user_data, R"({"udsk_doid":"data-0001"})");
+    // The busy window closes; the first popup comes once it is ready.
     stepFrames(20);
+    for (int frame = 0; frame < 60 && !home->getLoginBonusManager()->getCurrentPopup(); ++frame) stepFrames(1);
     for (int popup = 0; popup < 2; ++popup) {
         ASSERT_NE(home->getLoginBonusManager()->getCurrentPopup(), nullptr) << popup;
         press(kAlbums);

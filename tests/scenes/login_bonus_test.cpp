@@ -7,6 +7,7 @@
 // the finish always comes.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "StartupFixture.h"
@@ -46,7 +47,15 @@ protected:
         answer(ZUZAzuvaveManager::load_app_state, appState(serverTime));
         if (backend()->getIsConnect() && backend()->getRequest() == ZUZAzuvaveManager::save_user_data)
             answer(ZUZAzuvaveManager::save_user_data, R"({"udsk_doid":"data-0001"})");
-        stepFrames(20);  // the busy window closes before the popups come
+        settle();
+    }
+    // The busy window closes; the first popup comes once it is ready (a few
+    // frames of preparation), or the notice, or the finish.
+    void settle() {
+        stepFrames(20);
+        for (int frame = 0;
+             frame < 60 && manager && !manager->getCurrentPopup() && !manager->getNotice() && finished.empty(); ++frame)
+            stepFrames(1);
     }
     void closePopup() {
         tap(298, 284 + 206);
@@ -110,6 +119,39 @@ TEST_F(LoginBonusTest, BothCampaignsAreGrantedOnceADayAndShownInOrder) {
     Global::getInstance()->loadUserData();
     EXPECT_EQ(user().searchUserLoginBonusInfo(2)->getLoginCount(), 1) << "the grant was saved";
     EXPECT_FALSE(addManager()->startLoginBonusAction());
+}
+
+// While the service saves, each popup is made ready a piece a frame (its
+// week read a master a step, its words' glyphs a few characters at a time),
+// and it then shows what a popup read at once shows.
+TEST_F(LoginBonusTest, APopupMadeReadyAPieceAFrameShowsWhatOneReadAtOnceShows) {
+    ASSERT_TRUE(addManager()->startLoginBonusAction());
+    answer(ZUZAzuvaveManager::load_app_state, appState("2026-01-05 09:00:00"));
+    EXPECT_TRUE(manager->isPreparing()) << "from the grant on";
+    answer(ZUZAzuvaveManager::save_user_data, R"({"udsk_doid":"data-0001"})");
+    settle();
+    LoginBonus* prepared = manager->getCurrentPopup();
+    ASSERT_NE(prepared, nullptr);
+    hz::Handle<LoginBonus> atOnce =
+        LoginBonus::create(user().searchUserLoginBonusInfo(1), prepared->getLoginBonusInfo(), nullptr);
+    ASSERT_NE(atOnce, nullptr);
+    auto pictures = [](LoginBonus& popup) {
+        std::vector<std::pair<hz::Rect, hz::Vec2>> shown;
+        popup.walkInDrawingOrder([&](hz::Node& node, int) {
+            if (auto* sprite = dynamic_cast<hz::Sprite*>(&node))
+                shown.emplace_back(sprite->getTextureRect(), sprite->getPosition());
+        });
+        return shown;
+    };
+    EXPECT_EQ(pictures(*prepared), pictures(*atOnce));
+    EXPECT_EQ(prepared->getRewardLabel()->getString(), atOnce->getRewardLabel()->getString());
+
+    // Eight characters a call, never a character cut.
+    const std::string text = "はじめての7日間、毎日プレゼント！";
+    std::vector<std::size_t> stops;
+    for (std::size_t at = 0; at < text.size() && stops.size() < 10;)
+        stops.push_back(at = LoginBonus::drawWords(text, at));
+    EXPECT_EQ(stops, (std::vector<std::size_t>{22, 46, text.size()}));
 }
 
 TEST_F(LoginBonusTest, TheServicesTimeDecides) {
@@ -231,7 +273,7 @@ TEST_F(LoginBonusTest, EveryRefusalIsToldAndTheFinishComes) {
             answer(ZUZAzuvaveManager::load_app_state, appState("2026-01-05 09:00:00"));
             if (what == "save refused") backend()->setErrorStatus("401", "refused", "");
         }
-        stepFrames(20);
+        settle();
         while (manager->getCurrentPopup()) closePopup();
         EXPECT_EQ(takeNotice(), c.told);
         EXPECT_EQ(finished, (std::vector<bool>{c.granted}));

@@ -55,6 +55,8 @@ void FirstSetupScene::onNameDone() {
     _termsScene =
         AcceptableUsePolicyScene::create([this] { onTermsAccepted(); }, AcceptableUsePolicyScene::kTermsOfUse);
     if (_termsScene) addChild(_termsScene);
+    // The home screen comes after the legal pages: its pictures load meanwhile.
+    HomeScene::loadPicturesAhead(this);
 }
 
 void FirstSetupScene::onTermsAccepted() {

@@ -25,6 +25,7 @@
 #include "scene/Director.h"
 #include "scenes/home/CampaignScene.h"
 #include "scenes/home/LoginBonusManager.h"
+#include "scenes/home/PicturesAhead.h"
 #include "scenes/options/OptionScene.h"
 #include "scenes/startup/DownloadScene.h"
 #include "scenes/tutorial/TutorialManager.h"
@@ -283,11 +284,37 @@ void HomeScene::addTouchListener() {
     hz::Director::get().getTouchDispatcher().addListenerWithSceneGraphPriority(_touchListener, this);
 }
 
-bool HomeScene::addSchoolBackdrop(hz::Node& parent, unsigned schoolIndex) {
+namespace {
+hz::Handle<SchoolInfo> schoolOf(unsigned schoolIndex) {
     const RowTable schools =
         JsonParse::schoolNames_jsonParser(JsonParse::loadZipJsonFile(kSchoolMaster, JsonParse::kMasterArchive));
+    hz::FileUtils::get().removeFullPathCache(kSchoolMaster);
     auto row = schools.find(static_cast<int>(schoolIndex));
-    hz::Handle<SchoolInfo> school = row == schools.end() ? nullptr : SchoolInfo::parseMap(row->second);
+    return row == schools.end() ? nullptr : hz::Handle<SchoolInfo>(SchoolInfo::parseMap(row->second));
+}
+}  // namespace
+
+void HomeScene::loadPicturesAhead(hz::Node* owner, std::function<void()> done) {
+    std::vector<std::string> pictures = {skin::kSkin1};
+    const std::vector<Member> members = partyMembers();
+    for (std::size_t n = 0; n < members.size(); ++n) {
+        CharacterParameter* master = members[n].card->getChParam();
+        if (!master) continue;
+        if (n > 0) {
+            pictures.push_back(master->getHomeFaceImgName());
+            continue;
+        }
+        if (hz::Handle<SchoolInfo> school = schoolOf(master->getSchoolIndex())) {
+            pictures.push_back(school->getBgImgName());
+            pictures.push_back(school->getEmblemImgName());
+        }
+        pictures.push_back(master->getStandImgName());
+    }
+    pictures_ahead::load(pictures, owner, std::move(done));
+}
+
+bool HomeScene::addSchoolBackdrop(hz::Node& parent, unsigned schoolIndex) {
+    hz::Handle<SchoolInfo> school = schoolOf(schoolIndex);
     if (school) {
         const hz::Vec2 centre = screenCentre();
         const hz::Rect strip = school->getBGSrc();
@@ -298,7 +325,6 @@ bool HomeScene::addSchoolBackdrop(hz::Node& parent, unsigned schoolIndex) {
     } else {
         hz::log("home", "school {} is not in the school names", schoolIndex);
     }
-    hz::FileUtils::get().removeFullPathCache(kSchoolMaster);
     return school != nullptr;
 }
 
@@ -612,10 +638,11 @@ void HomeScene::closeChildScreen(ChildScreen which) {
     removeChild(screen);
     releaseLater(screen);
     if (which == ChildScreen::Party) {
-        // The home screen is built again to show the new party.
+        // The home screen is built again to show the new party, once the
+        // pictures it draws have been loaded.
         _leaving = true;
         dropBackendNode(*this);
-        hz::Director::get().performInGameThread([] { hz::Director::get().replaceScene(HomeScene::createScene()); });
+        loadPicturesAhead(this, [] { hz::Director::get().replaceScene(HomeScene::createScene()); });
         return;
     }
     setMenusEnabled(true);

@@ -75,6 +75,11 @@ public:
     // Adds the backdrop and the emblem of school `schoolIndex` to `parent`;
     // false, adding nothing, when the school is unknown.
     static bool addSchoolBackdrop(hz::Node& parent, unsigned schoolIndex);
+    // Loads the pictures of the home screen of the party as it stands (its
+    // leader's school and standing picture, the faces) ahead, off the game
+    // thread, as `owner`'s loads; `done` as pictures_ahead::load runs it.
+    // The screen that leads home calls it while it is still shown.
+    static void loadPicturesAhead(hz::Node* owner, std::function<void()> done = nullptr);
 
     // Where the tag beside the leader's name stands: further left for longer names.
     static float nameTagX(const std::string& name);

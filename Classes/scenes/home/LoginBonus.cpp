@@ -54,16 +54,160 @@ constexpr float kStampDelay = 2.0f, kStampFade = 0.2f, kStampShrink = 0.4f, kSta
 constexpr hz::Rect kGoldMark{928, 104, 96, 96}, kTicketMark{604, 416, 80, 72};  // kRewardsSheet
 constexpr hz::Rect kSilverMark{0, 368, 136, 136};                               // kResultSheet
 
-hz::Vec2 middle() { return hz::Vec2(160, screenCentre().y); }
-}  // namespace
+constexpr const char* kOpeningSound = "hiba_11";
+// Characters whose glyphs are drawn ahead in one frame: about half a
+// millisecond each on a slow device.
+constexpr int kGlyphsAFrame = 8;
 
-LoginBonus* LoginBonus::create(UserLoginBonusInfo* progress, LoginBonusInfo* campaign, Callback closeCallback) {
-    return hz::create<LoginBonus>(progress, campaign, std::move(closeCallback));
+hz::Vec2 middle() { return hz::Vec2(160, screenCentre().y); }
+
+// The runners' poses by the campaign's LoginBonusType.
+struct Pose {
+    const char* sheet;
+    hz::Rect cut;
+};
+std::array<Pose, 3> posesOf(int type) {
+    if (type == 2)
+        return {{{"ch_sd_002.png", {0, 0, 256, 256}},
+                 {"ch_sd_001.png", {256, 0, 256, 256}},
+                 {"ch_sd_002.png", {0, 256, 256, 256}}}};
+    return {{{"ch_sd_001.png", {0, 256, 256, 256}},
+             {"ch_sd_001.png", {256, 0, 256, 256}},
+             {"ch_sd_001.png", {512, 0, 256, 256}}}};
 }
 
-bool LoginBonus::init(UserLoginBonusInfo* progress, LoginBonusInfo* campaign, Callback closeCallback) {
+}  // namespace
+
+// ---- the week -------------------------------------------------------------------
+
+LoginBonus::Week::Week(UserLoginBonusInfo* progress, LoginBonusInfo* campaign)
+    : _campaign(campaign), _loginCount(progress ? progress->getLoginCount() : 0) {
+    if (!progress || !campaign) _step = Step::Done;
+}
+
+bool LoginBonus::Week::needs(int rewardType) const {
+    return std::any_of(_days.begin(), _days.end(),
+                       [&](const Day& day) { return day.reward && day.reward->getRewardItemType() == rewardType; });
+}
+
+bool LoginBonus::Week::readStep() {
+    switch (_step) {
+        case Step::Rewards: {
+            const hz::HandleVector<LoginBonusRewardInfo> rewards = login_bonus::rewardList(*_campaign);
+            _step = Step::Items;
+            _hasRewards = !rewards.empty();
+            if (!_hasRewards) return readStep();
+            const int count = _loginCount - 1;
+            const int weekStart = count / 7 * 7;
+            _today = count % 7;
+            const int lastDay = std::min(_campaign->getRewardMax() - 1 - weekStart, 7);
+            for (int day = 0; day <= lastDay && day < 7; ++day) {
+                Day shown;
+                shown.reward = rewards.at(std::size_t(weekStart + day) % rewards.size());
+                const int value = shown.reward->getValue();
+                switch (shown.reward->getRewardItemType()) {
+                    case login_bonus::kGoldCoin:
+                        shown.picture = kRewardsSheet, shown.cut = kGoldMark;
+                        shown.words = fmt::format("ゴールドコイン☓{}枚プレゼント!", value);
+                        break;
+                    case login_bonus::kSilverCoin:
+                        shown.picture = kResultSheet, shown.cut = kSilverMark;
+                        shown.words = fmt::format("シルバーコイン☓{}枚プレゼント!", value);
+                        break;
+                    case login_bonus::kTicket:
+                        shown.picture = kRewardsSheet, shown.cut = kTicketMark;
+                        shown.words = fmt::format("チケット☓{}枚プレゼント!", value);
+                        break;
+                    default:  // from its master, in a step of its own
+                        break;
+                }
+                _days.push_back(std::move(shown));
+            }
+            return false;
+        }
+        case Step::Items:
+            _step = Step::Cards;
+            if (!needs(login_bonus::kItem)) return readStep();
+            {
+                const RowTable items = login_bonus::itemRows();
+                for (Day& day : _days) {
+                    if (!day.reward || day.reward->getRewardItemType() != login_bonus::kItem) continue;
+                    if (hz::Handle<ItemInfo> item = login_bonus::itemMaster(items, day.reward->getRewardItemID())) {
+                        day.picture = item->getImgName(), day.cut = item->getSrc();
+                        day.words = fmt::format("{}☓{}個プレゼント!", item->getName(), day.reward->getValue());
+                    }
+                }
+            }
+            return false;
+        case Step::Cards:
+            _step = Step::Done;
+            if (!needs(login_bonus::kCharacter)) return true;
+            {
+                const RowTable cards = login_bonus::cardRows();
+                for (Day& day : _days) {
+                    if (!day.reward || day.reward->getRewardItemType() != login_bonus::kCharacter) continue;
+                    if (hz::Handle<CharacterParameter> card =
+                            login_bonus::characterMaster(cards, day.reward->getRewardItemID())) {
+                        day.picture = card->getFaceImgName(), day.cut = card->getFaceIconRect();
+                        day.words = "キャラクター１体プレゼント!";
+                    }
+                }
+            }
+            return true;
+        case Step::Done:
+            break;
+    }
+    return true;
+}
+
+std::vector<std::string> LoginBonus::Week::pictures() const {
+    std::vector<std::string> pictures = {skin::kSkin1, skin::kSkin2, skin::kCaptions, kRewardsSheet};
+    if (_campaign && _campaign->getLoginBonusType() == 1) pictures.push_back(kBannerSheet);
+    for (const Pose& pose : posesOf(_campaign ? _campaign->getLoginBonusType() : 0)) pictures.push_back(pose.sheet);
+    for (const Day& day : _days)
+        if (!day.picture.empty()) pictures.push_back(day.picture);
+    std::sort(pictures.begin(), pictures.end());
+    pictures.erase(std::unique(pictures.begin(), pictures.end()), pictures.end());
+    return pictures;
+}
+
+std::vector<std::string> LoginBonus::Week::words() const {
+    std::vector<std::string> words;
+    if (_campaign) words.push_back(_campaign->getExplanation());
+    if (std::size_t(_today) < _days.size() && !_days[std::size_t(_today)].picture.empty())
+        words.push_back(_days[std::size_t(_today)].words);
+    return words;
+}
+
+// ---- the popup ------------------------------------------------------------------
+
+void LoginBonus::prepareSound() { AudioManager::getInstance()->preloadSE(kOpeningSound); }
+
+std::size_t LoginBonus::drawWords(const std::string& text, std::size_t from) {
+    std::size_t to = from;
+    for (int characters = 0; to < text.size() && characters < kGlyphsAFrame; ++characters) {
+        ++to;  // past a character's first byte, then past the bytes that go on with it
+        while (to < text.size() && (static_cast<unsigned char>(text[to]) & 0xC0) == 0x80) ++to;
+    }
+    // A label of the same font, size and outline draws its glyphs into the
+    // atlas that the popup's labels share.
+    if (to > from) hz::Handle<hz::Label> warm(createOutlinedLabel(text.substr(from, to - from), kFontSize));
+    return to;
+}
+
+LoginBonus* LoginBonus::create(UserLoginBonusInfo* progress, LoginBonusInfo* campaign, Callback closeCallback,
+                               Week week) {
+    return hz::create<LoginBonus>(progress, campaign, std::move(closeCallback), std::move(week));
+}
+
+LoginBonus* LoginBonus::create(UserLoginBonusInfo* progress, LoginBonusInfo* campaign, Callback closeCallback) {
+    return create(progress, campaign, std::move(closeCallback), Week(progress, campaign));
+}
+
+bool LoginBonus::init(UserLoginBonusInfo* progress, LoginBonusInfo* campaign, Callback closeCallback, Week week) {
     if (!Layer::init() || !progress || !campaign) return false;
-    AudioManager::getInstance()->playSE("hiba_11", false, 1.0f, 0.0f, 1.0f);
+    week.read();
+    AudioManager::getInstance()->playSE(kOpeningSound, false, 1.0f, 0.0f, 1.0f);
     setUserLoginBonusInfo(progress);
     setLoginBonusInfo(campaign);
     addDimLayer(*this);
@@ -86,7 +230,7 @@ bool LoginBonus::init(UserLoginBonusInfo* progress, LoginBonusInfo* campaign, Ca
 
     createTitleBG(campaign->getLoginBonusType());
     createSDCharacter(campaign->getLoginBonusType());
-    createLoginBonusMarks();
+    createLoginBonusMarks(week);
     return true;
 }
 
@@ -102,16 +246,7 @@ hz::Sprite* LoginBonus::createTitleBG(int type) {
 }
 
 hz::Sprite* LoginBonus::createSDCharacter(int type) {
-    struct Pose {
-        const char* sheet;
-        hz::Rect cut;
-    };
-    const std::array<Pose, 3> poses = type == 2 ? std::array<Pose, 3>{{{"ch_sd_002.png", {0, 0, 256, 256}},
-                                                                       {"ch_sd_001.png", {256, 0, 256, 256}},
-                                                                       {"ch_sd_002.png", {0, 256, 256, 256}}}}
-                                                : std::array<Pose, 3>{{{"ch_sd_001.png", {0, 256, 256, 256}},
-                                                                       {"ch_sd_001.png", {256, 0, 256, 256}},
-                                                                       {"ch_sd_001.png", {512, 0, 256, 256}}}};
+    const std::array<Pose, 3> poses = posesOf(type);
     const float y = middle().y - 208 + 64 + 4;
     hz::Sprite* first = nullptr;
     for (std::size_t i = 0; i < poses.size(); ++i) {
@@ -122,23 +257,19 @@ hz::Sprite* LoginBonus::createSDCharacter(int type) {
     return first;
 }
 
-hz::Sprite* LoginBonus::createLoginBonusMarks() {
-    LoginBonusInfo* campaign = getLoginBonusInfo();
-    const hz::HandleVector<LoginBonusRewardInfo> rewards = login_bonus::rewardList(*campaign);
-    if (rewards.empty()) return nullptr;
-    const int count = getUserLoginBonusInfo()->getLoginCount() - 1;
-    const int weekStart = count / 7 * 7;
-    const int today = count % 7;
-    const int lastDay = std::min(campaign->getRewardMax() - 1 - weekStart, 7);
+hz::Sprite* LoginBonus::createLoginBonusMarks(const Week& week) {
+    if (!week.hasRewards()) return nullptr;
+    const std::vector<Week::Day>& days = week.getDays();
+    const int today = week.getToday();
     hz::Sprite* first = nullptr;
     for (const Cell& cell : kCells) {
         const hz::Vec2 at = middle() + cell.offset;
         hz::Sprite* background = addPicture(*this, kRewardsSheet, cell.background, at);
         if (!first) first = background;
         const int day = cell.day;
-        if (day < 0 || day > lastDay) continue;
-        LoginBonusRewardInfo* reward = rewards.at(std::size_t(weekStart + day) % rewards.size());
-        if (hz::Sprite* mark = createRewardMark(reward, day == today)) {
+        if (day < 0 || std::size_t(day) >= days.size()) continue;
+        const Week::Day& shown = days[std::size_t(day)];
+        if (hz::Sprite* mark = createRewardMark(shown, day == today)) {
             mark->setScale(kMarkSize.width / mark->getContentSize().width,
                            kMarkSize.height / mark->getContentSize().height);
             mark->setPosition(at);
@@ -150,6 +281,7 @@ hz::Sprite* LoginBonus::createLoginBonusMarks() {
         hz::Sprite* stamp = addPicture(*this, kRewardsSheet, kStamp, at);
         if (day != today) continue;
         UserParameter* user = Global::getInstance()->getUserParam();
+        LoginBonusRewardInfo* reward = shown.reward;
         if (reward->getRewardItemType() == login_bonus::kGoldCoin) user->addGoldCoin(reward->getValue());
         if (reward->getRewardItemType() == login_bonus::kSilverCoin) user->addSilverCoind(reward->getValue());
         stamp->setLocalZOrder(1);
@@ -163,39 +295,9 @@ hz::Sprite* LoginBonus::createLoginBonusMarks() {
     return first;
 }
 
-hz::Sprite* LoginBonus::createRewardMark(LoginBonusRewardInfo* reward, bool isToday) {
-    if (!reward) return nullptr;
-    hz::Sprite* mark = nullptr;
-    std::string words;
-    const int value = reward->getValue();
-    switch (reward->getRewardItemType()) {
-        case login_bonus::kGoldCoin:
-            mark = createPicture(kRewardsSheet, kGoldMark);
-            words = fmt::format("ゴールドコイン☓{}枚プレゼント!", value);
-            break;
-        case login_bonus::kSilverCoin:
-            mark = createPicture(kResultSheet, kSilverMark);
-            words = fmt::format("シルバーコイン☓{}枚プレゼント!", value);
-            break;
-        case login_bonus::kTicket:
-            mark = createPicture(kRewardsSheet, kTicketMark);
-            words = fmt::format("チケット☓{}枚プレゼント!", value);
-            break;
-        case login_bonus::kItem:
-            if (hz::Handle<ItemInfo> item = login_bonus::itemMaster(reward->getRewardItemID())) {
-                mark = createPicture(item->getImgName(), item->getSrc());
-                words = fmt::format("{}☓{}個プレゼント!", item->getName(), value);
-            }
-            break;
-        case login_bonus::kCharacter:
-            if (hz::Handle<CharacterParameter> card = login_bonus::characterMaster(reward->getRewardItemID())) {
-                mark = createPicture(card->getFaceImgName(), card->getFaceIconRect());
-                words = "キャラクター１体プレゼント!";
-            }
-            break;
-        default:
-            break;
-    }
-    if (mark && isToday) _rewardLabel->setString(words);
+hz::Sprite* LoginBonus::createRewardMark(const Week::Day& day, bool isToday) {
+    if (!day.reward || day.picture.empty()) return nullptr;
+    hz::Sprite* mark = createPicture(day.picture, day.cut);
+    if (mark && isToday) _rewardLabel->setString(day.words);
     return mark;
 }

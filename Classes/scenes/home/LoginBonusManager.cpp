@@ -11,6 +11,7 @@
 #include "data/save/Global.h"
 #include "scenes/home/LoginBonus.h"
 #include "scenes/home/LoginBonusRewards.h"
+#include "scenes/home/PicturesAhead.h"
 
 namespace {
 UserParameter& user() { return *Global::getInstance()->getUserParam(); }
@@ -30,7 +31,21 @@ LoginBonusManager* LoginBonusManager::create(FinishCallback finishCallback) {
 bool LoginBonusManager::init(FinishCallback finishCallback) {
     if (!Layer::init()) return false;
     _finishCallback = std::move(finishCallback);
+    scheduleUpdate();
     return true;
+}
+
+void LoginBonusManager::update(float) {
+    if (isPreparing()) {
+        // Out of the list while it runs, back in until it is done.
+        std::function<bool()> piece = std::move(_preparation[_preparedPieces]);
+        if (!piece || piece())
+            ++_preparedPieces;
+        else
+            _preparation[_preparedPieces] = std::move(piece);
+        return;
+    }
+    if (_showWhenReady && nextPopupReady()) showNextPopup();
 }
 
 LoginBonusManager::~LoginBonusManager() {
@@ -145,11 +160,52 @@ void LoginBonusManager::grant() {
         backend->reset([self] { self->tellAndFinish(kNotSavedText, false); });
         return;
     }
+    prepare();
     if (backend->connect_save_user_data()) return;
     // Saved on the device, the grant stands; the service's copy waits.
     listen(false);
     _serviceLater = true;
     showPopups();
+}
+
+void LoginBonusManager::prepare() {
+    _weeks.clear();
+    _readyAfter.clear();
+    _preparation.clear();
+    _preparedPieces = 0;
+    _preparation.emplace_back([] {
+        LoginBonus::prepareSound();
+        return true;
+    });
+    for (std::size_t i = 0; i < _bonusInfos.size(); ++i) {
+        LoginBonusInfo* campaign = _bonusInfos.at(i);
+        _weeks.emplace_back(user().searchUserLoginBonusInfo(campaign->getRecordID()), campaign);
+        _preparation.emplace_back([this, i] { return _weeks[i].readStep(); });
+        // What the week shows is known once it has been read.
+        _preparation.emplace_back([this, i] {
+            pictures_ahead::load(_weeks[i].pictures(), this);
+            return true;
+        });
+        _preparation.emplace_back([this, i, text = std::size_t(0), from = std::size_t(0)]() mutable {
+            const std::vector<std::string> words = _weeks[i].words();
+            if (text < words.size()) from = LoginBonus::drawWords(words[text], from);
+            if (text < words.size() && from >= words[text].size()) ++text, from = 0;
+            return text >= words.size();
+        });
+        _readyAfter.push_back(_preparation.size());
+    }
+}
+
+bool LoginBonusManager::nextPopupReady() const {
+    return _nextBonusIndex >= _readyAfter.size() || _preparedPieces >= _readyAfter[_nextBonusIndex];
+}
+
+void LoginBonusManager::showNextPopup() {
+    // Until it is ready, the frames' update comes back here.
+    _showWhenReady = !nextPopupReady();
+    if (_showWhenReady) return;
+    hz::Handle<LoginBonusManager> keep(this);  // the owner may let go of it when it finishes
+    if (!update_loginBonusAction()) finish(true);
 }
 
 void LoginBonusManager::showPopups() {
@@ -158,9 +214,7 @@ void LoginBonusManager::showPopups() {
     user().addSilverCoind(-_grantedSilverCoin);
     user().consumerGoldCoin(_grantedGoldCoin);
     hz::Handle<LoginBonusManager> self(this);
-    ZUZAzuvaveManager::getInstance()->resetThen([self] {
-        if (!self->update_loginBonusAction()) self->finish(true);
-    });
+    ZUZAzuvaveManager::getInstance()->resetThen([self] { self->showNextPopup(); });
 }
 
 void LoginBonusManager::tellAndFinish(const char* text, bool granted) {
@@ -199,12 +253,15 @@ bool LoginBonusManager::update_loginBonusAction() {
     UserLoginBonusInfo* progress = user().searchUserLoginBonusInfo(campaign->getRecordID());
     if (!progress) return false;
     // The popup is this manager's child: it cannot outlive it.
-    LoginBonus* popup = LoginBonus::create(progress, campaign, [this] {
-        hz::Handle<LoginBonusManager> keep(this);  // the owner may let go of it when it finishes
+    auto closed = [this] {
+        hz::Handle<LoginBonusManager> keep(this);
         if (_currentPopup) _currentPopup->removeFromParent();
         _currentPopup = nullptr;
-        if (!update_loginBonusAction()) finish(true);
-    });
+        showNextPopup();
+    };
+    LoginBonus* popup = _nextBonusIndex < _weeks.size()
+                            ? LoginBonus::create(progress, campaign, closed, _weeks[_nextBonusIndex])
+                            : LoginBonus::create(progress, campaign, closed);
     if (!popup) return false;
     _currentPopup = popup;
     addChild(popup);

@@ -3,19 +3,22 @@
 // only decides whether to ask: the grant asks the service for its time (the
 // app state), decides and grants by that, saves the player's data on the
 // device as one set (or grants nothing, and says so) and on the service, and
-// then shows the popups one after another. When it is done it tells its
-// owner whether anything was granted.
+// then shows the popups one after another. From the grant on, while the
+// service saves, each popup's masters, pictures, sound and words are made
+// ready a piece a frame, so that the frame that opens it only builds it.
+// When it is done it tells its owner whether anything was granted.
 #pragma once
 
 #include <ctime>
 #include <functional>
+#include <vector>
 
 #include "core/Object.h"
 #include "data/Record.h"
 #include "scene/Scene.h"
+#include "scenes/home/LoginBonus.h"
 #include "ui/Notices.h"
 
-class LoginBonus;
 class LoginBonusInfo;
 class LoginBonusRewardInfo;
 class UserLoginBonusInfo;
@@ -31,6 +34,7 @@ public:
     static LoginBonusManager* create(FinishCallback finishCallback);
     virtual bool init(FinishCallback finishCallback);
     ~LoginBonusManager() override;
+    void update(float dt) override;
 
     // True when a grant may be due and the service's time has been asked
     // for; then the finish callback comes exactly once. False when nothing is
@@ -38,6 +42,8 @@ public:
     bool startLoginBonusAction();
     // Shows the next popup; false when none is left.
     bool update_loginBonusAction();
+    // The popups still being made ready.
+    bool isPreparing() const { return _preparedPieces < _preparation.size(); }
     // Grants one reward to the player.
     void getRewardItem(LoginBonusRewardInfo* reward);
 
@@ -57,8 +63,15 @@ private:
     void onRequestFinished(int request);
     void onRequestRefused(int request);
     void grant();
-    // Gives the granted coins back to the shown balance day by day, popup by popup.
+    // Plans the granted popups' preparation, a piece a frame from the next.
+    void prepare();
+    // Gives the granted coins back to the shown balance day by day, popup by
+    // popup, each popup shown once it is ready.
     void showPopups();
+    bool nextPopupReady() const;
+    // Shows the next popup now or, while it is not ready, once it is; the
+    // finish when none is left.
+    void showNextPopup();
     void tellAndFinish(const char* text, bool granted);
     // Says first that the service was not told, when it was not.
     void finish(bool granted);
@@ -67,6 +80,13 @@ private:
     std::size_t _nextBonusIndex = 0;
     FinishCallback _finishCallback;
     hz::Handle<LoginBonus> _currentPopup;
+    // By campaign, as granted: its week, and how many preparation pieces
+    // it waits for.
+    std::vector<LoginBonus::Week> _weeks;
+    std::vector<std::size_t> _readyAfter;
+    std::vector<std::function<bool()>> _preparation;  // each answers true when it is done
+    std::size_t _preparedPieces = 0;
+    bool _showWhenReady = false;
     int _grantedGoldCoin = 0;
     int _grantedSilverCoin = 0;
     bool _waiting = false;       // the backend client's callbacks are this manager's

@@ -25,16 +25,18 @@ hz::HandleVector<LoginBonusRewardInfo> rewardList(const LoginBonusInfo& campaign
     return rewards;
 }
 
-hz::Handle<ItemInfo> itemMaster(int itemId) {
-    RowTable rows = JsonParse::item_jsonParser(master(kItems));
-    auto row = rows.find(itemId);
-    return row == rows.end() ? nullptr : hz::Handle<ItemInfo>(ItemInfo::parseMapData(row->second));
+RowTable itemRows() { return JsonParse::item_jsonParser(master(kItems)); }
+
+RowTable cardRows() { return JsonParse::character_jsonParser(master(kCards)); }
+
+hz::Handle<ItemInfo> itemMaster(const RowTable& items, int itemId) {
+    auto row = items.find(itemId);
+    return row == items.end() ? nullptr : hz::Handle<ItemInfo>(ItemInfo::parseMapData(row->second));
 }
 
-hz::Handle<CharacterParameter> characterMaster(int cardId) {
-    RowTable rows = JsonParse::character_jsonParser(master(kCards));
-    auto row = rows.find(cardId);
-    return row == rows.end() ? nullptr : hz::Handle<CharacterParameter>(CharacterParameter::parseMapData(row->second));
+hz::Handle<CharacterParameter> characterMaster(const RowTable& cards, int cardId) {
+    auto row = cards.find(cardId);
+    return row == cards.end() ? nullptr : hz::Handle<CharacterParameter>(CharacterParameter::parseMapData(row->second));
 }
 
 }  // namespace login_bonus

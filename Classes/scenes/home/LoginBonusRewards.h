@@ -22,8 +22,11 @@ enum RewardType { kGoldCoin = 0, kSilverCoin = 1, kTicket = 2, kItem = 3, kChara
 RowTable campaignRows();
 // The rewards of a campaign in ascending id (a row that makes no record is left out).
 hz::HandleVector<LoginBonusRewardInfo> rewardList(const LoginBonusInfo& campaign);
-// The masters of an item and of a card; null when the master has no such row.
-hz::Handle<ItemInfo> itemMaster(int itemId);
-hz::Handle<CharacterParameter> characterMaster(int cardId);
+// The rows of the item and the card masters by id, each a read of its own.
+RowTable itemRows();
+RowTable cardRows();
+// The master of an item and of a card in those rows; null when they have no such row.
+hz::Handle<ItemInfo> itemMaster(const RowTable& items, int itemId);
+hz::Handle<CharacterParameter> characterMaster(const RowTable& cards, int cardId);
 
 }  // namespace login_bonus

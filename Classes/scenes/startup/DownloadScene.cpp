@@ -309,7 +309,7 @@ void DownloadScene::resumeSavedTutorial() {
 void DownloadScene::enterFirstRun() {
     ZUZAzuvaveManager::getInstance()->removeFromParent();
     if (hz::KeyValueStore::get().getBoolForKey(kTutorialStartedKey)) {
-        hz::Director::get().performInGameThread([] { fadeTo(HomeScene::createScene()); });
+        HomeScene::loadPicturesAhead(this, [] { fadeTo(HomeScene::createScene()); });
         TutorialManager::getInstance()->recallMainTutorial();
     } else {
         hz::Director::get().performInGameThread([] { fadeTo(FirstSetupScene::createScene()); });
@@ -318,7 +318,8 @@ void DownloadScene::enterFirstRun() {
 
 void DownloadScene::goHome() {
     ZUZAzuvaveManager::getInstance()->removeFromParent();
-    hz::Director::get().performInGameThread([] { fadeTo(HomeScene::createScene()); });
+    // The home screen is built once the pictures it draws have been loaded.
+    HomeScene::loadPicturesAhead(this, [] { fadeTo(HomeScene::createScene()); });
 }
 
 void DownloadScene::update_ticket() {
