@@ -171,8 +171,7 @@ void TestRun::refuseCourse(const char* why) {
     notice->setMenuSprite({0, -60}, {120, 56}, loadImage(skin::kRaceWindows), skin::kOkButton, [notice](hz::Node*) {
         playYesSound();
         notice->windowClose();
-        hz::Director::get().performInGameThread(
-            [] { hz::Director::get().replaceScene(HomeScene::createScene(), hz::Transition::fade(0.5f)); });
+        hz::Director::get().performInGameThread([] { HomeScene::goHome(); });
     });
     addChild(notice, kNoticeOrder);
     notice->windowOpen();

@@ -762,6 +762,6 @@ void GoalResult::endScene() {
         hz::SpriteFrameCache::get().removeUnusedSpriteFrames();
         hz::TextureCache::get().removeUnusedTextures();
         hz::FileUtils::get().purgeCachedEntries();
-        hz::Director::get().replaceScene(HomeScene::createScene(), hz::Transition::fade(0.5f));
+        HomeScene::goHome();
     });
 }

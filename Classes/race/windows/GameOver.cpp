@@ -204,6 +204,5 @@ void GameOver::onGiveUp() {
     hz::Director::get().performInGameThread([] { hz::KeyframeLibrary::get().removeAllData(); });
     ZUZAzuvaveManager* backend = ZUZAzuvaveManager::getInstance();
     if (backend->getParent()) backend->removeFromParentAndCleanup(false);
-    hz::Director::get().performInGameThread(
-        [] { hz::Director::get().replaceScene(HomeScene::createScene(), hz::Transition::fade(0.5f)); });
+    hz::Director::get().performInGameThread([] { HomeScene::goHome(); });
 }

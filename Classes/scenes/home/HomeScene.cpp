@@ -313,6 +313,12 @@ void HomeScene::loadPicturesAhead(hz::Node* owner, std::function<void()> done) {
     pictures_ahead::load(pictures, owner, std::move(done));
 }
 
+void HomeScene::goHome(float fade) {
+    loadPicturesAhead(hz::Director::get().getRunningScene(), [fade] {
+        hz::Director::get().replaceScene(HomeScene::createScene(), hz::Transition::fade(fade));
+    });
+}
+
 bool HomeScene::addSchoolBackdrop(hz::Node& parent, unsigned schoolIndex) {
     hz::Handle<SchoolInfo> school = schoolOf(schoolIndex);
     if (school) {

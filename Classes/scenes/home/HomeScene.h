@@ -80,6 +80,9 @@ public:
     // thread, as `owner`'s loads; `done` as pictures_ahead::load runs it.
     // The screen that leads home calls it while it is still shown.
     static void loadPicturesAhead(hz::Node* owner, std::function<void()> done = nullptr);
+    // Goes home from the scene now running, once the home screen's pictures
+    // have loaded ahead, fading in over `fade` seconds.
+    static void goHome(float fade = 0.5f);
 
     // Where the tag beside the leader's name stands: further left for longer names.
     static float nameTagX(const std::string& name);

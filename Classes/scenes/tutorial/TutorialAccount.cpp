@@ -186,6 +186,5 @@ void TutorialManager::publishClosed() {
     modal_remove();
     removeEverything();
     leaveScreen();
-    hz::Director::get().performInGameThread(
-        [] { hz::Director::get().replaceScene(HomeScene::createScene(), hz::Transition::fade(0.5f)); });
+    hz::Director::get().performInGameThread([] { HomeScene::goHome(); });
 }

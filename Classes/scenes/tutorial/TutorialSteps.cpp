@@ -261,8 +261,7 @@ void TutorialManager::actionMS_goal_1() {
         leaveScreen();
         setGamePauseAction(nullptr);
         setGameResumeAction(nullptr);
-        hz::Director::get().performInGameThread(
-            [] { hz::Director::get().replaceScene(HomeScene::createScene(), hz::Transition::fade(0.5f)); });
+        hz::Director::get().performInGameThread([] { HomeScene::goHome(); });
     });
 }
 
