@@ -13,6 +13,8 @@ TEST_F(RaceJourney, ALeadNeverRelievedRunsOutAndGivingUpGoesHome) {
     ASSERT_NO_FATAL_FAILURE(startCourse(1));
     ASSERT_TRUE(stepUntil([&] { return flag(race(), "gameOver"); }, 120, 30)) << "the game is over";
     ASSERT_TRUE(stepUntil([&] { return shows("コンティニューしますか"); }, 10)) << "the continue window";
+    driver->frames(60);
+    shot("continue-question");
     driver->frames(20);
     // A new player has no gold coins: the shortage notice, and back to the window.
     press({160 - 70, 568 - 152 - 100});

@@ -13,6 +13,7 @@ TEST_F(RaceJourney, PauseAndRetireLeavesForHome) {
     driver->frames(20);
     press({160, 568 - 220});  // retire
     ASSERT_TRUE(stepUntil([&] { return shows("本当にリタイアしますか"); }, 5));
+    shot("retire-question");
     driver->frames(20);
     press({160 + 70, 568 - 152 - 100});  // no: the menu again
     driver->frames(20);
