@@ -291,13 +291,26 @@ void Renderer::drawQuads(Texture* texture, BlendMode blend, const Quad* quads, s
     _batchTextureId = id;
     _batchBlend = blend;
     while (count > 0) {
-        const std::size_t room = kMaxQuadsPerBatch - (_frameVertices.size() - _batchBegin) / 4;
+        // A batch goes out at the hand-off's size, so that the driver starts on
+        // one while the next is built.
+        const std::size_t room = kQuadsPerHandOff - (_frameVertices.size() - _batchBegin) / 4;
         if (room == 0) {
             flush();
             continue;
         }
         const std::size_t taken = std::min(room, count);
+        const std::size_t first = _frameVertices.size();
         _frameVertices.insert(_frameVertices.end(), quads[0].corners, quads[taken - 1].corners + 4);
+        if (texture && texture->inAtlas()) {
+            // Into the picture's cell of its atlas page.
+            const float* scale = texture->atlasScale();
+            const float* offset = texture->atlasOffset();
+            for (std::size_t v = first; v < _frameVertices.size(); ++v) {
+                Vertex& vertex = _frameVertices[v];
+                vertex.u = vertex.u * scale[0] + offset[0];
+                vertex.v = vertex.v * scale[1] + offset[1];
+            }
+        }
         quads += taken;
         count -= taken;
     }

@@ -203,7 +203,7 @@ void Director::warmUpDrawing() {
     const std::uint8_t pixels[3 * 3 * 4] = {};
     std::vector<Handle<Texture>> shapes;
     for (auto [width, height] : {std::pair{2, 2}, {3, 3}, {2, 3}, {3, 2}})
-        shapes.emplace_back(Texture::createWithPixels(pixels, width, height));
+        shapes.emplace_back(Texture::createWithPixels(pixels, width, height, Texture::Packing::Alone));
     shapes.emplace_back(nullptr);
     _view->bindFrame();
     // Through the scenes' own camera and viewport, onto one point in the
