@@ -363,6 +363,34 @@ TEST_F(SpriteTest, SmallPicturesInAnAtlasPageDrawTheSamePixelsAsTexturesOfTheirO
     }
 }
 
+TEST_F(SpriteTest, TheDrawingWarmUpGoesAKindOfQuadAFrameAndChangesNoPixel) {
+    Scene* scene = runScene();
+    Sprite* corner = block(Rect(0, 0, 3, 3), Color3B{255, 0, 255});  // under the warm-up's point
+    corner->setAnchorPoint(Vec2(0, 0));
+    scene->addChild(corner);
+    Sprite* picture = Sprite::createWithTexture(quadrants());
+    picture->setScale(40);
+    picture->setPosition(160, 284);
+    scene->addChild(picture);
+    ASSERT_NO_FATAL_FAILURE(render());
+    const std::vector<unsigned char> before = _frame;
+    const int calls = drawCalls();
+    Director& director = Director::get();
+    director.warmUpDrawing();
+    const std::size_t kinds = director.warmUpsLeft();
+    EXPECT_EQ(kinds, 10u) << "plain colour and four texture shapes, under two blends";
+    for (std::size_t frame = 0; frame < kinds; ++frame) {
+        SCOPED_TRACE(frame);
+        ASSERT_NO_FATAL_FAILURE(render());
+        EXPECT_EQ(drawCalls(), calls + 1) << "one kind a frame";
+        EXPECT_TRUE(_frame == before) << "a pixel changed";
+    }
+    EXPECT_EQ(director.warmUpsLeft(), 0u);
+    director.render();
+    EXPECT_FALSE(director.render()) << "the frames after it are the scene's alone again";
+    EXPECT_EQ(drawCalls(), calls);
+}
+
 TEST_F(SpriteTest, AFrameThatIsTheLastOneAgainIsNotDrawnAgain) {
     Scene* scene = runScene();
     Texture* texture = solid(Color4B(0, 255, 0, 255));

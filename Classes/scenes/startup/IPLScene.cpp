@@ -74,8 +74,9 @@ void IPLScene::afterFirstFrame() {
     hz::AudioDevice::openInBackground();
     hz::FontCache::preload(kGameFont);
     AudioManager::getInstance();
-    // The rasterizer builds its code for each kind of quad now, while the
-    // splash is still white, and not in the frames that first show one.
+    // The rasterizer builds its code for each kind of quad in the frames to
+    // come, a kind a frame while the splash is still white, and not in the
+    // frames that first show one.
     hz::Director::get().warmUpDrawing();
 }
 
