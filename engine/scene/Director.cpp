@@ -179,6 +179,8 @@ bool Director::render() {
     Vec2 origin = _view->getViewportOrigin();
 
     _view->bindFrame();
+    const Size frame = _view->getFrameSize();
+    _renderer->setTarget(int(frame.width), int(frame.height));
     _renderer->beginFrame(cameraFor(design), int(std::lround(origin.x)), int(std::lround(origin.y)),
                           int(std::lround(design.width * scale)), int(std::lround(design.height * scale)),
                           Color4B(0, 0, 0, 255));
@@ -195,7 +197,11 @@ bool Director::render() {
         _stack.back()->visit(*_renderer, identity, 255, Color3B::kWhite);
     }
     if (!_warmUps.empty()) drawWarmUps();
-    return _renderer->endFrame();
+    const bool drawn = _renderer->endFrame();
+    Color4B colour;
+    const bool oneColour = _renderer->frameIsOneColour(colour);
+    _view->setFrameColour(oneColour, colour);
+    return drawn;
 }
 
 void Director::warmUpDrawing() {
