@@ -329,9 +329,7 @@ void Renderer::drawQuads(Texture* texture, BlendMode blend, const Quad* quads, s
     _batchTextureId = id;
     _batchBlend = blend;
     while (count > 0) {
-        // A batch goes out at the hand-off's size, so that the driver starts on
-        // one while the next is built.
-        const std::size_t room = kQuadsPerHandOff - (_frameVertices.size() - _batchBegin) / 4;
+        const std::size_t room = kMaxQuadsPerBatch - (_frameVertices.size() - _batchBegin) / 4;
         if (room == 0) {
             flush();
             continue;

@@ -227,7 +227,6 @@ TEST_F(SpriteTest, ConsecutiveSpritesOfOneTextureAndBlendShareADrawCall) {
         {"two runs", {{ownA}, {ownA}, {ownA}, {ownB}, {ownB}}, 2},
         {"interleaved", {{ownA}, {ownB}, {ownA}, {ownB}}, 4},
         {"small pictures interleaved, in one atlas page", {{a}, {b}, {a}, {b}}, 1},
-        {"more quads than one hand-off to the driver", std::vector<Piece>(2049, Piece{a}), 2},
         {"a change of blend", {{a}, {a, BlendMode::Additive}, {a}}, 3},
     };
     for (const Case& c : cases) {
@@ -389,6 +388,53 @@ TEST_F(SpriteTest, TheDrawingWarmUpGoesAKindOfQuadAFrameAndChangesNoPixel) {
     director.render();
     EXPECT_FALSE(director.render()) << "the frames after it are the scene's alone again";
     EXPECT_EQ(drawCalls(), calls);
+}
+
+TEST_F(SpriteTest, BlocksOfOneOpaqueColourOverTheWholeFrameFirstAreItsClear) {
+    const Color3B green{10, 200, 30};
+    const Color4B shown(10, 200, 30, 255);
+    Renderer& renderer = *Director::get().getRenderer();
+    struct Case {
+        const char* what;
+        Rect block;
+        std::uint8_t opacity;
+        bool afterAnother;
+        bool folded;
+    } cases[] = {
+        {"the whole frame", Rect(0, 0, 320, 568), 255, false, true},
+        {"more than the frame", Rect(-10, -10, 340, 588), 255, false, true},
+        {"not all of it", Rect(0, 0, 320, 560), 255, false, false},
+        {"see-through", Rect(0, 0, 320, 568), 254, false, false},
+        {"after another block", Rect(0, 0, 320, 568), 255, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene* scene = runScene();
+        if (c.afterAnother) scene->addChild(block(Rect(0, 0, 4, 4), Color3B{0, 0, 255}));
+        Sprite* ground = block(Rect(0, 0, c.block.size.width, c.block.size.height), green);
+        ground->setAnchorPoint(Vec2(0, 0));
+        ground->setPosition(c.block.origin);
+        ground->setOpacity(c.opacity);
+        scene->addChild(ground);
+        ASSERT_NO_FATAL_FAILURE(render());
+        EXPECT_EQ(drawCalls(), c.folded ? 0 : 1);
+        Color4B colour;
+        EXPECT_EQ(renderer.frameIsOneColour(colour), c.folded);
+        if (c.folded) {
+            EXPECT_TRUE(colour == shown);
+        }
+        // Whatever comes after it draws over it as over the block.
+        Sprite* red = block(Rect(0, 0, 20, 20), Color3B{255, 0, 0});
+        red->setPosition(160, 284);
+        scene->addChild(red);
+        ASSERT_NO_FATAL_FAILURE(render());
+        EXPECT_FALSE(renderer.frameIsOneColour(colour));
+        EXPECT_TRUE(near(at(160, 284), Color4B(255, 0, 0, 255)));
+        if (c.opacity == 255) {
+            EXPECT_TRUE(near(at(1, 1), shown));
+            EXPECT_TRUE(near(at(319, 567), c.block.maxY() >= 568 ? shown : kBlack));
+        }
+    }
 }
 
 TEST_F(SpriteTest, AFrameThatIsTheLastOneAgainIsNotDrawnAgain) {
