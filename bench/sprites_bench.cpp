@@ -9,8 +9,9 @@
 // first use), then their repetitions are interleaved in rounds, each side
 // drawing a run of frames in turn, first one then the other. Each frame ends
 // with glFinish, so its time includes the rasterizing. The output gives, for
-// each scene, both sides' frame times (percentiles of wall time and of the
-// drawing thread's CPU time) and the ratio ours / SDL's per round (min,
+// each scene, both sides' frame times (percentiles of wall time, of the
+// drawing thread's CPU time and of the whole process's, which counts the
+// driver's rasterizing threads and shows their work when the wall is noisy) and the ratio ours / SDL's per round (min,
 // median, max); then whether both pictures of one frame match pixel for pixel.
 #include <GLES2/gl2.h>
 #include <SDL.h>
@@ -92,12 +93,19 @@ double threadSeconds() {
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
+// All threads of the process: the driver's rasterizing threads too.
+double processSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
 double wallSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 struct Times {
-    std::vector<double> wall, cpu;  // milliseconds a frame
+    std::vector<double> wall, cpu, process;  // milliseconds a frame
 };
 
 double percentile(std::vector<double> values, double p) {
@@ -236,23 +244,24 @@ bool Bench::readSdl(std::vector<unsigned char>& rgba) {
 }
 
 void timeFrame(Times& times, int t, const std::function<bool(int)>& draw) {
-    const double wall = wallSeconds(), cpu = threadSeconds();
+    const double wall = wallSeconds(), cpu = threadSeconds(), process = processSeconds();
     draw(t);
     times.wall.push_back((wallSeconds() - wall) * 1e3);
     times.cpu.push_back((threadSeconds() - cpu) * 1e3);
+    times.process.push_back((processSeconds() - process) * 1e3);
 }
 
 void printTimes(const char* side, const Times& times) {
     fmt::print(
-        "  {:<5} wall ms  p50 {:7.2f}  p90 {:7.2f}  p99 {:7.2f}  max {:7.2f}   thread CPU ms  p50 {:7.2f}  p90 "
-        "{:7.2f}  max {:7.2f}\n",
+        "  {:<5} wall ms  p50 {:7.2f}  p90 {:7.2f}  p99 {:7.2f}  max {:7.2f}   drawing thread CPU ms  p50 {:7.2f}  "
+        "p90 {:7.2f}  max {:7.2f}   process CPU ms  p50 {:7.2f}  p90 {:7.2f}  max {:7.2f}\n",
         side, percentile(times.wall, 0.5), percentile(times.wall, 0.9), percentile(times.wall, 0.99),
-        percentile(times.wall, 1.0), percentile(times.cpu, 0.5), percentile(times.cpu, 0.9),
-        percentile(times.cpu, 1.0));
+        percentile(times.wall, 1.0), percentile(times.cpu, 0.5), percentile(times.cpu, 0.9), percentile(times.cpu, 1.0),
+        percentile(times.process, 0.5), percentile(times.process, 0.9), percentile(times.process, 1.0));
 }
 
 void printRatio(const char* what, const std::vector<double>& ratios) {
-    fmt::print("  ours / SDL, {:<16} min {:.3f}  median {:.3f}  max {:.3f}  (over {} rounds)\n", what,
+    fmt::print("  ours / SDL, {:<17} min {:.3f}  median {:.3f}  max {:.3f}  (over {} rounds)\n", what,
                percentile(ratios, 0), median(ratios), percentile(ratios, 1), ratios.size());
 }
 
@@ -266,7 +275,7 @@ void runScene(Bench& bench, bool interleaved) {
         timeFrame(warm, t, sdl);
     }
     Times ourTimes, sdlTimes;
-    std::vector<double> wallRatios, cpuRatios;
+    std::vector<double> wallRatios, cpuRatios, processRatios;
     int t = kWarmFrames;
     for (int round = 0; round < kRounds; ++round) {
         Times ourRound, sdlRound;
@@ -279,10 +288,13 @@ void runScene(Bench& bench, bool interleaved) {
         t += kFramesPerRound;
         wallRatios.push_back(median(ourRound.wall) / median(sdlRound.wall));
         cpuRatios.push_back(median(ourRound.cpu) / median(sdlRound.cpu));
+        processRatios.push_back(median(ourRound.process) / median(sdlRound.process));
         ourTimes.wall.insert(ourTimes.wall.end(), ourRound.wall.begin(), ourRound.wall.end());
         ourTimes.cpu.insert(ourTimes.cpu.end(), ourRound.cpu.begin(), ourRound.cpu.end());
+        ourTimes.process.insert(ourTimes.process.end(), ourRound.process.begin(), ourRound.process.end());
         sdlTimes.wall.insert(sdlTimes.wall.end(), sdlRound.wall.begin(), sdlRound.wall.end());
         sdlTimes.cpu.insert(sdlTimes.cpu.end(), sdlRound.cpu.begin(), sdlRound.cpu.end());
+        sdlTimes.process.insert(sdlTimes.process.end(), sdlRound.process.begin(), sdlRound.process.end());
     }
     fmt::print("{} ({} draw calls a frame on our side):\n",
                interleaved ? "textures interleaved at random" : "textures in runs of 100", bench.ourDrawCalls());
@@ -290,6 +302,7 @@ void runScene(Bench& bench, bool interleaved) {
     printTimes("SDL", sdlTimes);
     printRatio("wall time:", wallRatios);
     printRatio("thread CPU time:", cpuRatios);
+    printRatio("process CPU time:", processRatios);
 
     // The same frame on both sides, compared pixel for pixel.
     const int frame = t;

@@ -76,8 +76,9 @@ bool GLView::init(const std::string& viewName) {
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) {
         float fit = std::min(usable.w * 0.95f / _frameWidth, usable.h * 0.9f / _frameHeight);
         fit = std::min(fit, 1.0f);
-        windowWidth = std::max(160, int(_frameWidth * fit));
         windowHeight = std::max(284, int(_frameHeight * fit));
+        // The width that the frame scaled to the height fills exactly: no bars.
+        windowWidth = std::max(160, int(std::lround(float(windowHeight) * _frameWidth / _frameHeight)));
     }
     _window =
         SDL_CreateWindow("ヒバリ坂 ころころランナーズ", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth,
@@ -184,11 +185,36 @@ void GLView::present() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, w, h);
     glDisable(GL_SCISSOR_TEST);
-    glClearColor(0.08f, 0.08f, 0.1f, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
     float fit = std::min(float(w) / _frameWidth, float(h) / _frameHeight);
     int vw = int(std::lround(_frameWidth * fit)), vh = int(std::lround(_frameHeight * fit));
+    // A window of the frame's shape, but for the rounding of its size, is
+    // filled without a bar of a pixel.
+    if (std::abs(vw - w) <= 1 && std::abs(vh - h) <= 1) vw = w, vh = h;
+    ++_presents;
+    // A clear of part of the window would need a shader: only a window with
+    // no bars beside the frame is cleared to the frame's one colour.
+    if (_oneColour && vw == w && vh == h) {
+        glClearColor(_frameColour.r / 255.0f, _frameColour.g / 255.0f, _frameColour.b / 255.0f,
+                     _frameColour.a / 255.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        // After the first frame, the blit is built on one pixel, which it
+        // draws in the colour already there.
+        if (!_blitBuilt && _presents > 1) {
+            glViewport(0, 0, 1, 1);
+            blit();
+        }
+        SDL_GL_SwapWindow(_window);
+        return;
+    }
+    glClearColor(0.08f, 0.08f, 0.1f, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
     glViewport((w - vw) / 2, (h - vh) / 2, vw, vh);
+    blit();
+    SDL_GL_SwapWindow(_window);
+}
+
+void GLView::blit() {
+    _blitBuilt = true;
     glDisable(GL_BLEND);
     glUseProgram(_blitProgram);
     glActiveTexture(GL_TEXTURE0);
@@ -201,7 +227,6 @@ void GLView::present() {
     glDisableVertexAttribArray(1);
     glDisableVertexAttribArray(2);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    SDL_GL_SwapWindow(_window);
 }
 
 bool GLView::readFrame(std::vector<unsigned char>& rgba) const {

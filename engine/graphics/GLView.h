@@ -53,8 +53,14 @@ public:
 
     // Binds the frame's framebuffer for drawing.
     void bindFrame();
-    // Shows the frame in the window.
+    // Shows the frame in the window. A frame that is all one colour is shown
+    // by clearing the window to it, which needs no shader: so is the first
+    // frame of a splash on a plain ground, before the code that shows any
+    // other has been built (in a later frame of one colour, where it shows
+    // nothing new).
     void present();
+    // Told by whoever draws the frame: whether it is all `colour`.
+    void setFrameColour(bool oneColour, Color4B colour) { _oneColour = oneColour, _frameColour = colour; }
     // The frame's pixels, RGBA, top row first.
     bool readFrame(std::vector<unsigned char>& rgba) const;
     bool saveFramePNG(const std::string& path) const;
@@ -63,6 +69,8 @@ public:
 
 private:
     bool createFramebuffer();
+    // Draws the frame into the viewport set.
+    void blit();
 
     std::string _viewName;
     SDL_Window* _window = nullptr;
@@ -70,6 +78,10 @@ private:
     int _frameWidth = 0, _frameHeight = 0;
     unsigned _framebuffer = 0, _colorTexture = 0;
     unsigned _blitProgram = 0, _blitBuffer = 0;
+    bool _oneColour = false;
+    Color4B _frameColour;
+    bool _blitBuilt = false;  // the frame has been shown through the blit once
+    int _presents = 0;
     Size _designSize;
     ResolutionPolicy _policy = ResolutionPolicy::ShowAll;
     float _scale = 1;

@@ -187,8 +187,39 @@ void Renderer::beginFrame(const glm::mat4& projection, int x, int y, int width, 
     _batchBegin = 0;
     _drawing = false;
     if (!ensureProgram()) return;
-    // Held back only while it may turn out to be the last frame again.
-    if (!_previousValid || !(_setup == _previousSetup) || Texture::generation() != _previousTextures) startDrawing();
+    // Nothing goes to the driver before the first batch: the frame may turn
+    // out to be the last one again, and its first quads may be its clear.
+}
+
+bool Renderer::setupChanged() const {
+    return !_previousValid || !(_setup == _previousSetup) || Texture::generation() != _previousTextures;
+}
+
+bool Renderer::fillsTarget(const Quad& quad) const {
+    if (_targetWidth <= 0 || _targetHeight <= 0 || _setup.viewport[0] != 0 || _setup.viewport[1] != 0 ||
+        _setup.viewport[2] != _targetWidth || _setup.viewport[3] != _targetHeight || !_scissors.empty())
+        return false;
+    const Vertex& first = quad.corners[0];
+    if (first.a != 255) return false;
+    float px[4], py[4];
+    for (int i = 0; i < 4; ++i) {
+        const Vertex& v = quad.corners[i];
+        if (v.r != first.r || v.g != first.g || v.b != first.b || v.a != first.a) return false;
+        const glm::vec4 clip = _setup.projection * glm::vec4(v.x, v.y, v.z, 1);
+        if (!(clip.w > 0)) return false;
+        px[i] = (clip.x / clip.w * 0.5f + 0.5f) * float(_targetWidth);
+        py[i] = (clip.y / clip.w * 0.5f + 0.5f) * float(_targetHeight);
+    }
+    // A rectangle on the screen (corners bottom left, bottom right, top left,
+    // top right) that covers every pixel's centre.
+    constexpr float kSlop = 1e-3f;
+    if (std::abs(px[0] - px[2]) > kSlop || std::abs(px[1] - px[3]) > kSlop || std::abs(py[0] - py[1]) > kSlop ||
+        std::abs(py[2] - py[3]) > kSlop)
+        return false;
+    const float left = std::min(px[0], px[1]), right = std::max(px[0], px[1]);
+    const float bottom = std::min(py[0], py[2]), top = std::max(py[0], py[2]);
+    return left <= 0.25f && bottom <= 0.25f && right >= float(_targetWidth) - 0.25f &&
+           top >= float(_targetHeight) - 0.25f;
 }
 
 void Renderer::startDrawing() {
@@ -216,9 +247,9 @@ bool Renderer::endFrame() {
     flush();
     _lastFrameCalls = _calls;
     if (!_program) return false;
-    // Fewer batches than last time, or a texture uploaded while the frame was built.
-    if (!_drawing && (_batches.size() != _previousBatches.size() || Texture::generation() != _previousTextures))
-        startDrawing();
+    // Another setup or clear, fewer batches than last time, or a texture
+    // uploaded while the frame was built.
+    if (!_drawing && (setupChanged() || _batches.size() != _previousBatches.size())) startDrawing();
     if (!_drawing) {
         ++_framesUnchanged;
         return false;
@@ -285,6 +316,13 @@ void Renderer::submit(const Batch& batch) {
 }
 
 void Renderer::drawQuads(Texture* texture, BlendMode blend, const Quad* quads, std::size_t count) {
+    // Blocks of one colour over the whole frame before anything else are its clear.
+    while (!texture && blend == BlendMode::Normal && count > 0 && _frameVertices.empty() && fillsTarget(*quads)) {
+        const Vertex& v = quads->corners[0];
+        _setup.clear = Color4B(v.r, v.g, v.b, v.a);
+        ++quads, --count;
+    }
+    if (count == 0) return;
     unsigned id = texture ? texture->getName() : 0;
     if (texture && id == 0) return;  // a picture that could not be decoded draws nothing
     if (_frameVertices.size() != _batchBegin && (id != _batchTextureId || blend != _batchBlend)) flush();
@@ -297,7 +335,18 @@ void Renderer::drawQuads(Texture* texture, BlendMode blend, const Quad* quads, s
             continue;
         }
         const std::size_t taken = std::min(room, count);
+        const std::size_t first = _frameVertices.size();
         _frameVertices.insert(_frameVertices.end(), quads[0].corners, quads[taken - 1].corners + 4);
+        if (texture && texture->inAtlas()) {
+            // Into the picture's cell of its atlas page.
+            const float* scale = texture->atlasScale();
+            const float* offset = texture->atlasOffset();
+            for (std::size_t v = first; v < _frameVertices.size(); ++v) {
+                Vertex& vertex = _frameVertices[v];
+                vertex.u = vertex.u * scale[0] + offset[0];
+                vertex.v = vertex.v * scale[1] + offset[1];
+            }
+        }
         quads += taken;
         count -= taken;
     }
@@ -323,7 +372,7 @@ void Renderer::flush() {
     ++_calls;
     if (_drawing)
         submit(batch);
-    else if (!sameAsPrevious(batch))
+    else if (setupChanged() || !sameAsPrevious(batch))
         startDrawing();  // sends this batch with those held back
 }
 

@@ -45,12 +45,23 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
+    // The size in pixels of the framebuffer that frames go into. A frame
+    // whose viewport is all of it and whose first quads are blocks of one
+    // opaque colour over all of it is cleared to their colour instead of
+    // drawing them: the same pixels, without rasterizing them.
+    void setTarget(int width, int height) { _targetWidth = width, _targetHeight = height; }
     // Starts a frame into the current framebuffer's `viewport` (pixels).
     void beginFrame(const glm::mat4& projection, int viewportX, int viewportY, int viewportWidth, int viewportHeight,
                     Color4B clear);
     // False when the frame was the last one again and nothing was drawn: the
     // framebuffer still holds it.
     bool endFrame();
+    // True when the frame the framebuffer holds is all one colour, which it
+    // gives: it was cleared and nothing was drawn over it.
+    bool frameIsOneColour(Color4B& colour) const {
+        colour = _previousSetup.clear;
+        return _previousValid && _previousBatches.empty();
+    }
     // The next frame is drawn whatever it holds (the framebuffer was lost).
     void invalidate() { _previousValid = false; }
     // Frames drawn and frames found unchanged, for the statistics.
@@ -111,6 +122,10 @@ private:
     // Moves to the next buffer of the ring, emptied.
     void nextStream();
     bool sameAsPrevious(const Batch& batch) const;
+    // Whether the frame's setup or the textures differ from the last frame's.
+    bool setupChanged() const;
+    // Whether `quad` is a block of one opaque colour over the whole target.
+    bool fillsTarget(const Quad& quad) const;
     // Clears and sets up the framebuffer, then sends the batches held back.
     void startDrawing();
     void submit(const Batch& batch);
@@ -139,6 +154,7 @@ private:
     int _lastFrameCalls = 0;
     std::size_t _quadsSinceHandOff = 0;
     FrameSetup _setup;
+    int _targetWidth = 0, _targetHeight = 0;
     std::vector<PixelRect> _scissors;
 
     // This frame's batches and vertices, and the last drawn frame's.

@@ -1,6 +1,7 @@
 #include "graphics/Texture.h"
 
 #include <GLES2/gl2.h>
+#include <SDL.h>
 
 #include <algorithm>
 #include <atomic>
@@ -65,6 +66,91 @@ private:
     std::deque<std::function<void()>> _jobs;
 };
 
+// Atlas pages: rows of square cells, the cells of a row of one size, each a
+// picture of at most kPackedSide pixels a side with a border of one pixel
+// copied from its edges. Pictures of every size share a page, so that quads
+// of any of them batch together. A page belongs to the GL context it was made
+// in; a picture packs only into a page of the context current at its upload.
+constexpr int kAtlasSide = 512;
+constexpr int kPackedSide = 64;
+constexpr int kCellsPerRowMax = 1024;  // a cell's number is row * this + column
+
+struct AtlasRow {
+    int cellSide = 0;  // with the border
+    int top = 0;
+    std::vector<bool> used;
+};
+
+struct AtlasPage {
+    unsigned name = 0;  // 0: a free entry
+    void* context = nullptr;
+    std::vector<AtlasRow> rows;
+    int nextTop = 0;  // where the next row starts
+    int usedCount = 0;
+};
+std::vector<AtlasPage> gPages;  // game thread
+
+int cellSideFor(int width, int height) {
+    const int side = std::max(width, height);
+    for (int inner : {16, 32, kPackedSide})
+        if (side <= inner) return inner + 2;
+    return 0;
+}
+
+// A free cell of `cellSide` in a page of the current context: in a row of
+// that size, else in a new row, else in a new page. False when no page can
+// be made.
+bool takeCell(int cellSide, int& pageIndex, int& cellIndex) {
+    void* context = SDL_GL_GetCurrentContext();
+    if (!context) return false;
+    auto inRow = [&](std::size_t p, std::size_t r) {
+        AtlasRow& row = gPages[p].rows[r];
+        const auto free = std::find(row.used.begin(), row.used.end(), false);
+        if (row.cellSide != cellSide || free == row.used.end()) return false;
+        pageIndex = int(p), cellIndex = int(r) * kCellsPerRowMax + int(free - row.used.begin());
+        return true;
+    };
+    for (std::size_t p = 0; p < gPages.size(); ++p)
+        if (gPages[p].name && gPages[p].context == context)
+            for (std::size_t r = 0; r < gPages[p].rows.size(); ++r)
+                if (inRow(p, r)) return true;
+    auto newRow = [&](std::size_t p) {
+        AtlasPage& page = gPages[p];
+        if (page.nextTop + cellSide > kAtlasSide) return false;
+        page.rows.push_back({cellSide, page.nextTop, std::vector<bool>(std::size_t(kAtlasSide / cellSide), false)});
+        page.nextTop += cellSide;
+        return inRow(p, page.rows.size() - 1);
+    };
+    for (std::size_t p = 0; p < gPages.size(); ++p)
+        if (gPages[p].name && gPages[p].context == context && newRow(p)) return true;
+    AtlasPage page;
+    glGenTextures(1, &page.name);
+    if (!page.name) return false;
+    glBindTexture(GL_TEXTURE_2D, page.name);
+    Texture::noteBound();
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kAtlasSide, kAtlasSide, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    page.context = context;
+    const auto entry = std::find_if(gPages.begin(), gPages.end(), [](const AtlasPage& p) { return p.name == 0; });
+    const std::size_t index = std::size_t(entry - gPages.begin());
+    if (entry == gPages.end())
+        gPages.push_back(std::move(page));
+    else
+        *entry = std::move(page);
+    return newRow(index);
+}
+
+void releaseCell(int pageIndex, int cellIndex) {
+    AtlasPage& page = gPages[std::size_t(pageIndex)];
+    page.rows[std::size_t(cellIndex / kCellsPerRowMax)].used[std::size_t(cellIndex % kCellsPerRowMax)] = false;
+    if (--page.usedCount > 0) return;
+    if (page.context == SDL_GL_GetCurrentContext()) glDeleteTextures(1, &page.name);
+    page = AtlasPage();
+}
+
 std::uint32_t bigEndian32(const std::uint8_t* p) {
     return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | std::uint32_t(p[3]);
 }
@@ -80,8 +166,8 @@ struct Texture::Pending {
     std::string key;
 };
 
-Texture* Texture::createWithPixels(const std::uint8_t* rgba, int width, int height) {
-    return hz::create<Texture>(rgba, width, height);
+Texture* Texture::createWithPixels(const std::uint8_t* rgba, int width, int height, Packing packing) {
+    return hz::create<Texture>(rgba, width, height, packing);
 }
 
 Texture* Texture::createFromPNGBytes(std::vector<std::uint8_t> bytes, std::string key) {
@@ -100,8 +186,9 @@ bool Texture::readPNGSize(const std::vector<std::uint8_t>& bytes, int& width, in
     return true;
 }
 
-bool Texture::init(const std::uint8_t* rgba, int width, int height) {
+bool Texture::init(const std::uint8_t* rgba, int width, int height, Packing packing) {
     if (!rgba || width <= 0 || height <= 0) return false;
+    _packing = packing;
     _width = width;
     _height = height;
     gLiveBytes += byteSize();
@@ -170,7 +257,36 @@ std::size_t Texture::pendingUploads() { return gUnuploaded.size(); }
 
 // A new texture changes no frame drawn before it: those frames never drew it,
 // and a texture name used again was a deleted one, whose deletion counted.
+// So does a picture in a cell that was free: the cell's release counted.
 bool Texture::upload(const std::uint8_t* rgba, int width, int height) const {
+    const int cellSide = _packing == Packing::Shared ? cellSideFor(width, height) : 0;
+    if (cellSide && takeCell(cellSide, _page, _cell)) {
+        AtlasPage& page = gPages[std::size_t(_page)];
+        AtlasRow& row = page.rows[std::size_t(_cell / kCellsPerRowMax)];
+        row.used[std::size_t(_cell % kCellsPerRowMax)] = true;
+        ++page.usedCount;
+        // The picture with its edge pixels copied once around it.
+        const int w = width + 2, h = height + 2;
+        std::vector<std::uint8_t> bordered(std::size_t(w) * std::size_t(h) * 4);
+        for (int y = 0; y < h; ++y) {
+            const int from = std::clamp(y - 1, 0, height - 1);
+            for (int x = 0; x < w; ++x) {
+                const std::uint8_t* p =
+                    rgba + (std::size_t(from) * std::size_t(width) + std::size_t(std::clamp(x - 1, 0, width - 1))) * 4;
+                std::copy(p, p + 4, &bordered[(std::size_t(y) * std::size_t(w) + std::size_t(x)) * 4]);
+            }
+        }
+        const int left = _cell % kCellsPerRowMax * cellSide, top = row.top;
+        glBindTexture(GL_TEXTURE_2D, page.name);
+        noteBound();
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, left, top, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bordered.data());
+        _name = page.name;
+        _uvScale[0] = float(width) / kAtlasSide, _uvScale[1] = float(height) / kAtlasSide;
+        _uvOffset[0] = float(left + 1) / kAtlasSide, _uvOffset[1] = float(top + 1) / kAtlasSide;
+        return true;
+    }
+    _page = -1, _cell = -1;
     glGenTextures(1, &_name);
     glBindTexture(GL_TEXTURE_2D, _name);
     noteBound();
@@ -185,11 +301,18 @@ bool Texture::upload(const std::uint8_t* rgba, int width, int height) const {
 
 Texture::~Texture() {
     if (_pending) std::erase(gUnuploaded, this);
-    if (_name) {
+    if (_cell >= 0) {
+        releaseCell(_page, _cell);
+        noteChanged();  // another picture may take the cell
+    } else if (_name) {
         glDeleteTextures(1, &_name);
         noteChanged();  // a new texture may get the same name
     }
     gLiveBytes -= byteSize();
+}
+
+std::size_t Texture::atlasPages() {
+    return std::size_t(std::count_if(gPages.begin(), gPages.end(), [](const AtlasPage& p) { return p.name != 0; }));
 }
 
 std::size_t Texture::liveBytes() { return gLiveBytes.load(); }

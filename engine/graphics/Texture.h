@@ -6,6 +6,13 @@
 // its size is read from the file's header at once, the pixels are decoded on
 // a pool of threads, and the first draw waits for them. Loading many sheets
 // in a row then costs no more than the slowest of them, not their sum.
+//
+// Small pictures (at most 64 pixels a side) share atlas pages: each sits in a
+// cell of a page with a border of its own edge pixels copied around it, so
+// that filtering at its edges samples what a texture of its own would give
+// there. Quads of different small pictures then go out in one draw call. The
+// renderer moves a quad's texture coordinates into the cell; callers keep
+// speaking of the picture as a whole, 0 to 1 across.
 #pragma once
 
 #include <cstdint>
@@ -20,8 +27,13 @@ namespace hz {
 
 class Texture : public Object {
 public:
+    enum class Packing : std::uint8_t {
+        Shared,  // a small picture goes into an atlas page
+        Alone,   // a texture of its own, whatever its size (for pixels written in place)
+    };
     // From tightly packed RGBA pixels, top row first.
-    static Texture* createWithPixels(const std::uint8_t* rgba, int width, int height);
+    static Texture* createWithPixels(const std::uint8_t* rgba, int width, int height,
+                                     Packing packing = Packing::Shared);
     // From the bytes of a PNG file, decoded in the background; null when the
     // bytes are no PNG with a sensible size. `key` names it in reports.
     static Texture* createFromPNGBytes(std::vector<std::uint8_t> bytes, std::string key);
@@ -30,8 +42,15 @@ public:
     ~Texture() override;
 
     // The GL texture; 0 for a picture that could not be decoded. Waits for a
-    // background decode and uploads it on first use (game thread only).
+    // background decode and uploads it on first use (game thread only). For
+    // a picture in an atlas page, the page's.
     unsigned getName() const;
+    // Where the picture lies in the texture getName() names: coordinates u, v
+    // of the picture (0 to 1) are u * scale[0] + offset[0], v * scale[1] +
+    // offset[1] there. False for a texture of its own (the identity).
+    bool inAtlas() const { return _cell >= 0; }
+    const float* atlasScale() const { return _uvScale; }
+    const float* atlasOffset() const { return _uvOffset; }
     int getPixelsWide() const { return _width; }
     int getPixelsHigh() const { return _height; }
     // One pixel is one point before scaling.
@@ -61,7 +80,10 @@ public:
     static std::uint64_t bindings();
     static void noteBound();
 
-    bool init(const std::uint8_t* rgba, int width, int height);
+    // Atlas pages alive, for the statistics and tests.
+    static std::size_t atlasPages();
+
+    bool init(const std::uint8_t* rgba, int width, int height, Packing packing = Packing::Shared);
     bool init(std::vector<std::uint8_t> pngBytes, std::string key);
 
     struct Pending;
@@ -73,6 +95,9 @@ private:
 
     mutable std::shared_ptr<Pending> _pending;
     mutable unsigned _name = 0;
+    Packing _packing = Packing::Shared;
+    mutable int _page = -1, _cell = -1;  // the atlas cell, when the picture has one
+    mutable float _uvScale[2] = {1, 1}, _uvOffset[2] = {0, 0};
     int _width = 0, _height = 0;
     std::string _key;
 };

@@ -18,6 +18,9 @@ namespace hz {
 namespace {
 // About one 1024 x 1024 sheet: some 4 ms of a software upload.
 constexpr std::size_t kUploadBytesPerFrame = 4u << 20;
+// Kinds of quad the warm-up draws in a frame: each costs the rasterizer a
+// build of its code (30 to 50 ms with an empty shader cache).
+constexpr int kWarmUpsPerFrame = 1;
 
 // A perspective whose z = 0 plane shows design points one to one, so that
 // flat scenes look flat and a tilted layer recedes in true perspective.
@@ -176,6 +179,8 @@ bool Director::render() {
     Vec2 origin = _view->getViewportOrigin();
 
     _view->bindFrame();
+    const Size frame = _view->getFrameSize();
+    _renderer->setTarget(int(frame.width), int(frame.height));
     _renderer->beginFrame(cameraFor(design), int(std::lround(origin.x)), int(std::lround(origin.y)),
                           int(std::lround(design.width * scale)), int(std::lround(design.height * scale)),
                           Color4B(0, 0, 0, 255));
@@ -191,40 +196,40 @@ bool Director::render() {
     } else if (!_stack.empty()) {
         _stack.back()->visit(*_renderer, identity, 255, Color3B::kWhite);
     }
-    return _renderer->endFrame();
+    if (!_warmUps.empty()) drawWarmUps();
+    const bool drawn = _renderer->endFrame();
+    Color4B colour;
+    const bool oneColour = _renderer->frameIsOneColour(colour);
+    _view->setFrameColour(oneColour, colour);
+    return drawn;
 }
 
 void Director::warmUpDrawing() {
-    if (!_view) return;
-    if (!_renderer) _renderer = std::make_unique<Renderer>();
     // The rasterizer's code depends on the blend, on the sampler and on
     // whether each side of a texture is a power of two: one small texture of
-    // each shape, and plain colour, under each blend mode.
+    // each shape, and plain colour, under each blend mode. Plain colour
+    // under the normal blend comes first: every screen has some.
     const std::uint8_t pixels[3 * 3 * 4] = {};
     std::vector<Handle<Texture>> shapes;
-    for (auto [width, height] : {std::pair{2, 2}, {3, 3}, {2, 3}, {3, 2}})
-        shapes.emplace_back(Texture::createWithPixels(pixels, width, height));
     shapes.emplace_back(nullptr);
-    _view->bindFrame();
-    // Through the scenes' own camera and viewport, onto one point in the
-    // corner of the frame, which is cleared white as the first scene starts
-    // and drawn whole before it is shown again.
-    const Size design = getWinSize();
-    const float scale = _view->getScale();
-    const Vec2 origin = _view->getViewportOrigin();
-    _renderer->beginFrame(cameraFor(design), int(std::lround(origin.x)), int(std::lround(origin.y)),
-                          int(std::lround(design.width * scale)), int(std::lround(design.height * scale)),
-                          Color4B(255, 255, 255, 255));
+    for (auto [width, height] : {std::pair{2, 2}, {3, 3}, {2, 3}, {3, 2}})
+        shapes.emplace_back(Texture::createWithPixels(pixels, width, height, Texture::Packing::Alone));
+    _warmUps.clear();
+    for (int blend : {1, 0})
+        for (auto shape = shapes.rbegin(); shape != shapes.rend(); ++shape) _warmUps.emplace_back(*shape, blend);
+}
+
+void Director::drawWarmUps() {
+    // Onto one point in the corner of the frame, in a colour of no alpha,
+    // which leaves the pixel under it as it was under either blend.
     Quad quad;
     Renderer::makeQuad(quad, glm::mat4(1.0f), Rect(0, 0, 1, 1), 0, 0, 1, 1, Color4B(255, 255, 255, 0));
-    for (BlendMode blend : {BlendMode::Normal, BlendMode::Additive}) {
-        for (const Handle<Texture>& texture : shapes) {
-            _renderer->drawQuad(texture.get(), blend, quad);
-            _renderer->flush();
-        }
+    for (int i = 0; i < kWarmUpsPerFrame && !_warmUps.empty(); ++i) {
+        const auto& [texture, blend] = _warmUps.back();
+        _renderer->drawQuad(texture.get(), blend ? BlendMode::Additive : BlendMode::Normal, quad);
+        _renderer->flush();
+        _warmUps.pop_back();
     }
-    _renderer->endFrame();
-    _renderer->invalidate();  // the next frame is drawn whole
 }
 
 // ---- the view -----------------------------------------------------------------

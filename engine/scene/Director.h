@@ -12,11 +12,13 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "core/Geometry.h"
 #include "core/Object.h"
 #include "graphics/GLView.h"
+#include "graphics/Texture.h"
 
 namespace hz {
 
@@ -63,12 +65,14 @@ public:
     // Draws the running scene into the view's frame. False when the frame
     // is the last one again, which the frame still shows (nothing was drawn).
     bool render();
-    // Draws each kind of quad the renderer sends once, into the frame that
-    // the next render draws whole again: a software rasterizer builds its
-    // code for each on first use, which would stall the first frames that
-    // show one. Called after the first frame, which has built the code that
-    // shows a frame, while the screen is still.
+    // Draws each kind of quad the renderer sends once, a kind or two in each
+    // of the next frames, where they change no pixel: a software rasterizer
+    // builds its code for each on first use, which would stall the first
+    // frames that show one, and building all of them in one frame would
+    // stall that one. Called after the first frame, while the screen is still.
     void warmUpDrawing();
+    // Kinds of quad still to be drawn once.
+    std::size_t warmUpsLeft() const { return _warmUps.size(); }
     std::uint64_t getFrameCount() const { return _frames; }
     // Background handling: a stopped loop neither steps nor draws. The first
     // step after a restart contains none of the time away.
@@ -96,6 +100,8 @@ public:
 private:
     Director();
     void applyPendingScene();
+    // The next kinds of quad of the warm-up, into the frame being drawn.
+    void drawWarmUps();
     void finishTransition();
     void enter(Scene* scene);
     void leave(Scene* scene, bool cleanup);
@@ -103,6 +109,9 @@ private:
     std::unique_ptr<Scheduler> _scheduler;
     std::unique_ptr<TouchDispatcher> _touches;
     std::unique_ptr<Renderer> _renderer;
+    // The warm-up's kinds of quad to come, the last first: a texture (null
+    // for plain colour) and a blend mode (0 normal, 1 additive).
+    std::vector<std::pair<Handle<Texture>, int>> _warmUps;
     Handle<GLView> _view;
 
     std::vector<Handle<Scene>> _stack;

@@ -263,7 +263,7 @@ bool FontAtlas::addPage(int minimumSide) {
     // glyph's colour rather than towards black.
     std::vector<std::uint8_t> pixels(std::size_t(_pageSide) * std::size_t(_pageSide) * 4);
     for (std::size_t i = 0; i < pixels.size(); i += 4) pixels[i] = pixels[i + 1] = pixels[i + 2] = 255;
-    Texture* page = Texture::createWithPixels(pixels.data(), _pageSide, _pageSide);
+    Texture* page = Texture::createWithPixels(pixels.data(), _pageSide, _pageSide, Texture::Packing::Alone);
     if (!page) return false;
     _pages.pushBack(page);
     _shelfX = _shelfY = _shelfHeight = 0;

@@ -5,6 +5,7 @@
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -22,7 +23,8 @@ namespace hz {
 namespace {
 
 // A texture whose pixel (x, y), top row first, is `pixel(x, y)`.
-Texture* makeTexture(int width, int height, const std::function<Color4B(int, int)>& pixel) {
+Texture* makeTexture(int width, int height, const std::function<Color4B(int, int)>& pixel,
+                     Texture::Packing packing = Texture::Packing::Shared) {
     std::vector<std::uint8_t> rgba;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
@@ -30,7 +32,7 @@ Texture* makeTexture(int width, int height, const std::function<Color4B(int, int
             rgba.insert(rgba.end(), {c.r, c.g, c.b, c.a});
         }
     }
-    return Texture::createWithPixels(rgba.data(), width, height);
+    return Texture::createWithPixels(rgba.data(), width, height, packing);
 }
 
 // The bytes of a PNG file of one colour, as an archive holds them.
@@ -47,8 +49,9 @@ std::vector<std::uint8_t> solidPNG(Color4B color) {
     return file;
 }
 
-Texture* solid(Color4B color) {
-    return makeTexture(4, 4, [color](int, int) { return color; });
+Texture* solid(Color4B color, Texture::Packing packing = Texture::Packing::Shared) {
+    return makeTexture(
+        4, 4, [color](int, int) { return color; }, packing);
 }
 
 // 4 x 4 pixels: red, green on the top row of quadrants; blue, white below.
@@ -208,6 +211,8 @@ TEST_F(SpriteTest, SpritesDrawByZOrderThenByArrival) {
 
 TEST_F(SpriteTest, ConsecutiveSpritesOfOneTextureAndBlendShareADrawCall) {
     Handle<Texture> a = solid(Color4B(255, 0, 0, 255)), b = solid(Color4B(0, 255, 0, 255));
+    Handle<Texture> ownA = solid(Color4B(255, 0, 0, 255), Texture::Packing::Alone),
+                    ownB = solid(Color4B(0, 255, 0, 255), Texture::Packing::Alone);
     struct Piece {
         Texture* texture;
         BlendMode blend = BlendMode::Normal;
@@ -219,8 +224,9 @@ TEST_F(SpriteTest, ConsecutiveSpritesOfOneTextureAndBlendShareADrawCall) {
     } cases[] = {
         {"one texture", std::vector<Piece>(300, Piece{a}), 1},
         {"blocks of colour", std::vector<Piece>(5, Piece{nullptr}), 1},
-        {"two runs", {{a}, {a}, {a}, {b}, {b}}, 2},
-        {"interleaved", {{a}, {b}, {a}, {b}}, 4},
+        {"two runs", {{ownA}, {ownA}, {ownA}, {ownB}, {ownB}}, 2},
+        {"interleaved", {{ownA}, {ownB}, {ownA}, {ownB}}, 4},
+        {"small pictures interleaved, in one atlas page", {{a}, {b}, {a}, {b}}, 1},
         {"a change of blend", {{a}, {a, BlendMode::Additive}, {a}}, 3},
     };
     for (const Case& c : cases) {
@@ -230,7 +236,7 @@ TEST_F(SpriteTest, ConsecutiveSpritesOfOneTextureAndBlendShareADrawCall) {
         for (const Piece& piece : c.pieces) {
             Sprite* sprite = piece.texture ? Sprite::createWithTexture(piece.texture) : block(Rect(0, 0, 4, 4), {});
             sprite->setBlendMode(piece.blend);
-            sprite->setPosition(float(10 + i % 30 * 10), float(10 + i / 30 * 10));
+            sprite->setPosition(float(10 + i % 30 * 10), float(10 + i / 30 % 50 * 10));
             scene->addChild(sprite);
             ++i;
         }
@@ -267,7 +273,7 @@ TEST_F(SpriteTest, EachBatchDrawsWithItsOwnTextureWhateverIsUploadedOrHowManyQua
     // More quads than one vertex buffer of the ring takes, in many batches.
     {
         Scene* scene = runScene();
-        Handle<Texture> textures[2] = {solid(red), solid(blue)};
+        Handle<Texture> textures[2] = {solid(red, Texture::Packing::Alone), solid(blue, Texture::Packing::Alone)};
         constexpr int kSprites = 40000;
         for (int i = 0; i < kSprites; ++i) {
             Sprite* sprite = Sprite::createWithTexture(textures[i / 7 % 2]);
@@ -280,6 +286,153 @@ TEST_F(SpriteTest, EachBatchDrawsWithItsOwnTextureWhateverIsUploadedOrHowManyQua
         for (int i : {kSprites - 1, kSprites - 80, kSprites - 79 * 141 + 3}) {
             SCOPED_TRACE(i);
             EXPECT_TRUE(near(at(float(2 + i % 79 * 4), float(2 + i / 79 % 141 * 4)), i / 7 % 2 ? blue : red));
+        }
+    }
+}
+
+TEST_F(SpriteTest, SmallPicturesInAnAtlasPageDrawTheSamePixelsAsTexturesOfTheirOwn) {
+    // Soft-edged pictures of each size class and beyond, at fractional
+    // places, so that filtering reaches their edges.
+    auto disc = [](int side) {
+        return [side](int x, int y) {
+            const float dx = (x + 0.5f) / side - 0.5f, dy = (y + 0.5f) / side - 0.5f;
+            const float edge = std::clamp(1.0f - (dx * dx + dy * dy) * 4.0f, 0.0f, 1.0f);
+            return Color4B(std::uint8_t(x * 255 / side), std::uint8_t(y * 255 / side), 200, std::uint8_t(edge * 255));
+        };
+    };
+    const std::pair<int, int> sizes[] = {{16, 16}, {5, 9}, {32, 20}, {64, 64}, {65, 30}};
+    struct Drawn {
+        std::vector<unsigned char> frame;
+        int calls;
+    };
+    auto draw = [&](Texture::Packing packing, bool turned) {
+        Scene* scene = runScene();
+        std::vector<Handle<Texture>> textures;
+        for (auto [w, h] : sizes) textures.emplace_back(makeTexture(w, h, disc(std::max(w, h)), packing));
+        for (int i = 0; i < 40; ++i) {
+            Sprite* sprite = Sprite::createWithTexture(textures[std::size_t(i) % textures.size()]);
+            sprite->setPosition(13.3f + float(i % 8) * 37.1f, 21.7f + float(i / 8) * 101.3f);
+            if (turned) {
+                sprite->setScale(0.4f + float(i % 7) * 0.61f);
+                sprite->setRotation(float(i * 17 % 90));
+            }
+            scene->addChild(sprite);
+        }
+        render();
+        return Drawn{_frame, drawCalls()};
+    };
+    // Bytes that differ, and by how much at most.
+    auto compare = [](const Drawn& a, const Drawn& b) {
+        std::size_t differ = 0;
+        int most = 0;
+        for (std::size_t i = 0; i < a.frame.size(); ++i) {
+            const int d = std::abs(int(a.frame[i]) - int(b.frame[i]));
+            differ += d != 0;
+            most = std::max(most, d);
+        }
+        return std::pair{differ, most};
+    };
+    const std::size_t pagesBefore = Texture::atlasPages();
+    {
+        const Drawn alone = draw(Texture::Packing::Alone, false), shared = draw(Texture::Packing::Shared, false);
+        EXPECT_EQ(alone.calls, 40);
+        EXPECT_EQ(shared.calls, 16) << "the 65-pixel picture has a texture of its own";
+        EXPECT_GT(Texture::atlasPages(), pagesBefore);
+        EXPECT_EQ(compare(alone, shared), std::pair(std::size_t(0), 0)) << "as they stand, the same pixels";
+    }
+    {
+        // Turned and scaled, the moved texture coordinates round a little
+        // differently; a neighbour's pixels would show far more.
+        const auto [differ, most] = compare(draw(Texture::Packing::Alone, true), draw(Texture::Packing::Shared, true));
+        EXPECT_LE(most, 1);
+        EXPECT_LT(differ, 200u);
+    }
+
+    // A cell given up and taken by another picture shows the new one.
+    runScene();
+    EXPECT_EQ(Texture::atlasPages(), pagesBefore) << "the pages of dropped pictures go";
+    for (Color4B color : {Color4B(255, 0, 0, 255), Color4B(0, 0, 255, 255)}) {
+        Scene* scene = runScene();
+        Sprite* sprite = Sprite::createWithTexture(solid(color));
+        sprite->setScale(10);
+        sprite->setPosition(100, 100);
+        scene->addChild(sprite);
+        render();
+        EXPECT_TRUE(near(at(100, 100), color));
+    }
+}
+
+TEST_F(SpriteTest, TheDrawingWarmUpGoesAKindOfQuadAFrameAndChangesNoPixel) {
+    Scene* scene = runScene();
+    Sprite* corner = block(Rect(0, 0, 3, 3), Color3B{255, 0, 255});  // under the warm-up's point
+    corner->setAnchorPoint(Vec2(0, 0));
+    scene->addChild(corner);
+    Sprite* picture = Sprite::createWithTexture(quadrants());
+    picture->setScale(40);
+    picture->setPosition(160, 284);
+    scene->addChild(picture);
+    ASSERT_NO_FATAL_FAILURE(render());
+    const std::vector<unsigned char> before = _frame;
+    const int calls = drawCalls();
+    Director& director = Director::get();
+    director.warmUpDrawing();
+    const std::size_t kinds = director.warmUpsLeft();
+    EXPECT_EQ(kinds, 10u) << "plain colour and four texture shapes, under two blends";
+    for (std::size_t frame = 0; frame < kinds; ++frame) {
+        SCOPED_TRACE(frame);
+        ASSERT_NO_FATAL_FAILURE(render());
+        EXPECT_EQ(drawCalls(), calls + 1) << "one kind a frame";
+        EXPECT_TRUE(_frame == before) << "a pixel changed";
+    }
+    EXPECT_EQ(director.warmUpsLeft(), 0u);
+    director.render();
+    EXPECT_FALSE(director.render()) << "the frames after it are the scene's alone again";
+    EXPECT_EQ(drawCalls(), calls);
+}
+
+TEST_F(SpriteTest, BlocksOfOneOpaqueColourOverTheWholeFrameFirstAreItsClear) {
+    const Color3B green{10, 200, 30};
+    const Color4B shown(10, 200, 30, 255);
+    Renderer& renderer = *Director::get().getRenderer();
+    struct Case {
+        const char* what;
+        Rect block;
+        std::uint8_t opacity;
+        bool afterAnother;
+        bool folded;
+    } cases[] = {
+        {"the whole frame", Rect(0, 0, 320, 568), 255, false, true},
+        {"more than the frame", Rect(-10, -10, 340, 588), 255, false, true},
+        {"not all of it", Rect(0, 0, 320, 560), 255, false, false},
+        {"see-through", Rect(0, 0, 320, 568), 254, false, false},
+        {"after another block", Rect(0, 0, 320, 568), 255, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene* scene = runScene();
+        if (c.afterAnother) scene->addChild(block(Rect(0, 0, 4, 4), Color3B{0, 0, 255}));
+        Sprite* ground = block(Rect(0, 0, c.block.size.width, c.block.size.height), green);
+        ground->setAnchorPoint(Vec2(0, 0));
+        ground->setPosition(c.block.origin);
+        ground->setOpacity(c.opacity);
+        scene->addChild(ground);
+        ASSERT_NO_FATAL_FAILURE(render());
+        EXPECT_EQ(drawCalls(), c.folded ? 0 : 1);
+        Color4B colour;
+        EXPECT_EQ(renderer.frameIsOneColour(colour), c.folded);
+        if (c.folded) {
+            EXPECT_TRUE(colour == shown);
+        }
+        // Whatever comes after it draws over it as over the block.
+        Sprite* red = block(Rect(0, 0, 20, 20), Color3B{255, 0, 0});
+        red->setPosition(160, 284);
+        scene->addChild(red);
+        ASSERT_NO_FATAL_FAILURE(render());
+        EXPECT_FALSE(renderer.frameIsOneColour(colour));
+        EXPECT_TRUE(near(at(160, 284), Color4B(255, 0, 0, 255)));
+        if (c.opacity == 255) {
+            EXPECT_TRUE(near(at(1, 1), shown));
+            EXPECT_TRUE(near(at(319, 567), c.block.maxY() >= 568 ? shown : kBlack));
         }
     }
 }

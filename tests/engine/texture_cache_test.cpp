@@ -281,7 +281,7 @@ TEST_F(TextureCacheTest, SpriteTakesItsPictureWhenTheAsyncLoadCompletes) {
     EXPECT_EQ(whole->getContentSize(), Size(4, 2));
     EXPECT_TRUE(missing->isBlank());
     Director::get().render();
-    EXPECT_EQ(Director::get().getRenderer()->drawCallsLastFrame(), 2);
+    EXPECT_EQ(Director::get().getRenderer()->drawCallsLastFrame(), 1) << "the two small pictures share an atlas page";
 
     // A picture set by hand wins over one that arrives later.
     Sprite* replaced = Sprite::createAsync("blue.png");

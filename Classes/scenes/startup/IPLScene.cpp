@@ -19,6 +19,13 @@ constexpr float kLogoFadeOut = 1.0f;
 constexpr float kToTitleFade = 1.0f;
 // Due in the second step, which comes after the first frame has been shown.
 constexpr float kAfterFirstFrame = 1.5f * hz::Director::kFrameInterval;
+// With an empty shader cache each first use of a kind of drawing costs the
+// rasterizer tens of milliseconds, so each comes in a frame of its own: the
+// second frame, still plain white, builds the code that shows a frame; the
+// third draws the logo (at no opacity yet), the first quad of all; the
+// warm-up's other kinds follow a frame each.
+constexpr float kLogoFrom = 2.5f * hz::Director::kFrameInterval;
+constexpr float kWarmUpFrom = 3.5f * hz::Director::kFrameInterval;
 // While the logo fades in, once its first frames have gone by.
 constexpr float kPreloadMusicAfter = 0.5f;
 constexpr float kPreloadSoundsAfter = 0.6f;
@@ -59,6 +66,11 @@ bool IPLScene::init() {
 
     Global::getInstance();
     scheduleOnce([this](float) { afterFirstFrame(); }, kAfterFirstFrame, "after first frame");
+    scheduleOnce([this](float) { _logo->setPicture(kLogo); }, kLogoFrom, "logo");
+    // The rasterizer builds its code for each kind of quad in the frames to
+    // come, a kind a frame while the splash is still white, and not in the
+    // frames that first show one.
+    scheduleOnce([](float) { hz::Director::get().warmUpDrawing(); }, kWarmUpFrom, "warm-up");
     scheduleOnce([](float) { TitleScene::preloadMusic(); }, kPreloadMusicAfter, "music");
     scheduleOnce([](float) { TitleScene::preloadSounds(); }, kPreloadSoundsAfter, "sounds");
     return true;
@@ -68,15 +80,12 @@ void IPLScene::afterFirstFrame() {
     // The logo decodes first on the pool, the shared sheets behind it; the
     // sound output and the game's font open on threads of their own.
     hz::TextureCache& textures = hz::TextureCache::get();
-    _logo->setPicture(kLogo);
+    textures.addImage(kLogo);
     for (const char* name : kSharedTextures) textures.addImage(name);
     for (const char* name : kSharedTextures) textures.pinTexture(name);
     hz::AudioDevice::openInBackground();
     hz::FontCache::preload(kGameFont);
     AudioManager::getInstance();
-    // The rasterizer builds its code for each kind of quad now, while the
-    // splash is still white, and not in the frames that first show one.
-    hz::Director::get().warmUpDrawing();
 }
 
 IPLScene::~IPLScene() {
