@@ -32,13 +32,21 @@
 #include "race/tournament/CourseView.h"
 #include "race/tournament/TounamentParticipationScene.h"
 #include "race/tournament/TounamentSelectScene.h"
+#include "race/windows/GameOver.h"
 #include "scene/Director.h"
 #include "scene/Scene.h"
 #include "scenes/home/HomeScene.h"
+#include "scenes/rewards/MissionScene.h"
+#include "scenes/rewards/PresentBoxScene.h"
 #include "scenes/tutorial/TutorialManager.h"
 #include "team/cards/CharacterSelectScene.h"
 #include "team/cards/LevelUpWindow.h"
+#include "team/gacha/GatshaActionManager.h"
+#include "team/gacha/GatshaScene.h"
 #include "team/gacha/LimitBreakManager.h"
+#include "team/party/PartyRules.h"
+#include "team/party/PartySelectScene.h"
+#include "ui/InfoTable.h"
 #include "ui/NoticeWindow.h"
 
 namespace playtest {
@@ -50,7 +58,11 @@ constexpr hz::Vec2 kWindow{160, 284};
 constexpr hz::Vec2 kTournamentButton{271, 568 - 162};
 constexpr hz::Vec2 kMapNext{230, 34}, kEntryStart{160, 34};
 constexpr hz::Vec2 kBackTopLeft{28, 568 - 80};
-constexpr hz::Vec2 kGiveUp{160 + 70, 568 - 152 - 100};
+constexpr hz::Vec2 kGiveUp{160 + 70, 568 - 152 - 100}, kContinue{160 - 70, 568 - 152 - 100};
+// The dearest continue worth its gold (they cost 1, 3, 6, 9, then 12), and
+// the gold kept back from the gacha for continues.
+constexpr int kDearestContinue = 6;
+constexpr int kGoldForContinues = 10;
 constexpr hz::Vec2 kNoticeOk{160, 240};
 constexpr hz::Vec2 kPageClose{160, 46};
 // A card's page: its level-up, the window's confirm, again and OK, and back.
@@ -59,6 +71,16 @@ constexpr hz::Vec2 kCardBack{28, 568 - 68};
 // The home screen's faces (party slots 1 to 5) and its leader's portrait.
 constexpr float kHomeFaceX = 75, kHomeFaceStep = 55, kHomeFaceY = 80;
 constexpr hz::Vec2 kPortrait{110, 380};
+// The gacha's list, its draw buttons, the dialog's yes and the result.
+constexpr hz::Vec2 kGachaButton{271, 568 - 306}, kGachaNextPage{304, 284}, kGachaPreviousPage{16, 284};
+constexpr hz::Vec2 kGachaYes{90, 264}, kRevealTap{160, 330}, kGachaResultClose{79.5f, 46}, kGachaListClose{298, 430};
+constexpr float kDrawButtonY = 264;
+// The party editor: its slots, its list of cards (scrolled to the top) and its close.
+constexpr hz::Vec2 kPartyButton{271, 568 - 258}, kPartyClose{298, 284 + 196};
+constexpr float kPartyListTop = 314, kPartyEntry = 63.6f, kPartyListBottom = 60;
+// The missions' button on the map, the present box's on the home screen's
+// status bar, and the close of either box.
+constexpr hz::Vec2 kMissionsButton{268, 568 - 133}, kPresentsButton{254, 500}, kBoxClose{298, 490};
 // A frontier course lost this many times in a row is left for courses
 // already won for this many races, while the team grows.
 constexpr int kTriesAtTheFrontier = 3;
@@ -98,6 +120,35 @@ int ticketsNow() {
                     tickets + std::max(0, since) / TounamentParticipationScene::kTicketSeconds);
 }
 
+// A card's strength: its figures grown to its level.
+int strengthOf(const CharacterUserParameter* card) {
+    if (!card || !card->getChParam()) return 0;
+    hz::Handle<CharacterParameter> grown(card->getLevelRevChParam(card->getChParam()));
+    if (!grown) return 0;
+    return int(grown->getStaminaMax() + grown->getSprint() + grown->getClimber() + grown->getSpirit());
+}
+
+// The first button at any depth below `node`.
+hz::MenuItem* firstButtonIn(hz::Node* node) {
+    hz::MenuItem* found = nullptr;
+    if (node)
+        node->walkInDrawingOrder([&](hz::Node& each, int) {
+            if (!found && each.isVisibleInTree()) found = dynamic_cast<hz::MenuItem*>(&each);
+        });
+    return found;
+}
+
+template <class T>
+T* findInScene() {
+    hz::Scene* scene = hz::Director::get().getRunningScene();
+    T* found = nullptr;
+    if (scene)
+        scene->walkInDrawingOrder([&](hz::Node& each, int) {
+            if (!found) found = dynamic_cast<T*>(&each);
+        });
+    return found;
+}
+
 struct Course {
     int index = 0;
     UserStageInfo* progress = nullptr;
@@ -130,6 +181,11 @@ private:
     void passHints(const std::string& name);
     bool levelTheParty();
     bool levelCard(int slot);
+    bool drawTheGacha();
+    bool keepTheBestInTheParty();
+    bool claimPresents();
+    template <class Box>
+    bool claimAll(Box& box, const std::string& name, bool owed);
 
     // ---- a race ----
     std::vector<Course> courses();
@@ -152,7 +208,12 @@ private:
     double _startClock = hz::Clock::now();
     std::chrono::steady_clock::time_point _wallStart = std::chrono::steady_clock::now();
     double _raceWall = 0;  // seconds of wall time in races and their results
-    int _races = 0, _wins = 0, _gameOvers = 0, _levelUps = 0;
+    int _races = 0, _wins = 0, _gameOvers = 0, _levelUps = 0, _continues = 0, _draws = 0, _partyChanges = 0,
+        _claims = 0;
+    int _presentsDay = -1;
+    int _cheapestGold = 0;  // the cheapest gold draw on offer, when last seen
+    std::size_t _cardsJudged =
+        0;  // the cards owned when the party was last judged  // the game day the present box was last opened
     int _highestWon = 0;
     int _frontierLosses = 0, _growing = 0;
     bool _lastRaced = false, _lastWon = false;
@@ -372,6 +433,230 @@ bool Bot::levelCard(int slot) {
     return reachIdleHome();
 }
 
+// A box of claims (the missions, the presents): all of them received when
+// any are owed, the notice closed, and the box closed.
+template <class Box>
+bool Bot::claimAll(Box& box, const std::string& name, bool owed) {
+    shot(name);
+    hz::MenuItem* all = box.getReceiveAllButton();
+    if (owed && all && all->isEnabled()) {
+        press(centreOf(all));
+        if (!stepUntil([&] { return box.getMessageWindow() != nullptr || box.getNotice() != nullptr; }, 10))
+            return stuck(name + ": receiving all told nothing");
+        _driver.frames(30);
+        shot(name + "-received");
+        ++_claims;
+        for (int i = 0; i < 5 && (box.getMessageWindow() || box.getNotice()); ++i) {
+            NoticeWindow* notice = box.getMessageWindow() ? box.getMessageWindow() : box.getNotice();
+            if (hz::MenuItem* ok = firstButtonIn(notice)) press(centreOf(ok));
+            _driver.frames(20);
+        }
+    }
+    press(kBoxClose);
+    return true;
+}
+
+// The present box, once a game day.
+bool Bot::claimPresents() {
+    const int day = int(gameDays());
+    if (day == _presentsDay) return true;
+    _presentsDay = day;
+    press(kPresentsButton);
+    PresentBoxScene* box = nullptr;
+    if (!stepUntil(
+            [&] {
+                box = findInScene<PresentBoxScene>();
+                return box != nullptr && !ZUZAzuvaveManager::getInstance()->getIsConnect();
+            },
+            10))
+        return stuck("the present box did not open");
+    _driver.frames(40);
+    passHints("presents");
+    if (!claimAll(*box, "presents", !box->getPresents().empty())) return false;
+    if (!stepUntil([&] { return findInScene<PresentBoxScene>() == nullptr; }, 3))
+        return stuck("the present box did not close");
+    return reachIdleHome();
+}
+
+// The gacha, drawn with gold coins whenever they pay for a draw (the ten
+// draw first), and with silver once the party's levels are all at their
+// caps; every reveal tapped through to the result.
+bool Bot::drawTheGacha() {
+    bool silverToSpare = true;
+    UserParameter& player = user();
+    for (int slot = 0; slot < UserParty::kSlots; ++slot) {
+        CharacterUserParameter* card = player.searchUserCharacterID(player.getUserParty()->getMember(slot));
+        if (card && card->getChParam() &&
+            card->getChLevel() < card->getCharacterLevelLimit(card->getChParam()->getRare()))
+            silverToSpare = false;
+    }
+    // The first button on offer that can be paid, most drops first.
+    auto list = [&] {
+        HomeScene* home = shown<HomeScene>();
+        return home ? dynamic_cast<GatshaScene*>(home->getChildScreen(Child::Gacha)) : nullptr;
+    };
+    struct Place {
+        int page = -1;
+        hz::Vec2 at;
+    };
+    auto affordable = [&](const hz::HandleVector<GatshaInfo>& banners) {
+        Place best;
+        int bestDrops = 0;
+        for (std::size_t page = 0; page < banners.size(); ++page) {
+            const GatshaInfo::GatshaBtnInfo buttons[] = {GatshaScene::drawButton(*banners.at(page), GatshaScene::btn1),
+                                                         GatshaScene::drawButton(*banners.at(page), GatshaScene::btn2)};
+            const bool both = buttons[0].coin_type != 0 && buttons[1].coin_type != 0;
+            for (int b : {GatshaScene::btn1, GatshaScene::btn2}) {
+                const GatshaInfo::GatshaBtnInfo& button = buttons[b];
+                if (button.coin_type == 0 || button.play_number <= 0) continue;
+                const bool gold = button.coin_type == 2;
+                const int purse =
+                    gold ? player.getAllGoldCoin() - kGoldForContinues : (silverToSpare ? player.getSilverCoin() : 0);
+                if (button.play_number > purse || button.drop_cnt <= bestDrops) continue;
+                bestDrops = button.drop_cnt;
+                best = {int(page), {both ? (b == 0 ? 88.0f : 232.0f) : 160.0f, kDrawButtonY}};
+            }
+        }
+        return best;
+    };
+    // Without the list open, the coins are judged against the cheapest gold
+    // draw the list showed last.
+    if (player.getAllGoldCoin() - kGoldForContinues < _cheapestGold && !silverToSpare) return true;
+    press(kGachaButton);
+    if (!stepUntil([&] { return list() != nullptr; }, 3)) return stuck("the gacha did not open");
+    _driver.frames(40);
+    passHints("gacha");
+    shot("gacha");
+    for (int play = 0; play < 5; ++play) {
+        GatshaScene* shownList = list();
+        if (!shownList) return stuck("the gacha's list went");
+        _cheapestGold = 1 << 30;
+        for (const hz::Handle<GatshaInfo>& banner : shownList->getBanners())
+            for (int b : {GatshaScene::btn1, GatshaScene::btn2}) {
+                const GatshaInfo::GatshaBtnInfo button = GatshaScene::drawButton(*banner, b);
+                if (button.coin_type == 2 && button.play_number > 0)
+                    _cheapestGold = std::min(_cheapestGold, button.play_number);
+            }
+        const Place place = affordable(shownList->getBanners());
+        if (place.page < 0) break;
+        auto shownPage = [&] {
+            return int(-shownList->getTable()->getTableViewContentOffset().x / GatshaScene::kPage + 0.5f);
+        };
+        for (int i = 0; i < 10 && shownPage() != place.page; ++i)
+            press(shownPage() < place.page ? kGachaNextPage : kGachaPreviousPage);
+        _driver.frames(10);
+        press(place.at);
+        if (!stepUntil([&] { return shownList->getDialog() != nullptr; }, 2))
+            return stuck("the gacha's dialog did not open");
+        _driver.frames(30);
+        shot("gacha-dialog");
+        press(kGachaYes);
+        if (!shownList->getPlay()) return stuck("the gacha's yes made no play");
+        ++_draws;
+        _driver.frames(30);
+        shot("gacha-opening");
+        if (!stepUntil(
+                [&] {
+                    GatshaActionManager* shownPlay = shownList->getPlay();
+                    if (!shownPlay) return false;
+                    if (shownPlay->showsResult()) return true;
+                    if (LimitBreakManager* queue = shownPlay->getLimitBreakManager(); queue && queue->getWindow()) {
+                        _driver.frames(40);
+                        shot("gacha-limit-break");
+                        if (hz::MenuItem* ok = queue->getWindow()->getConfirmButton()) press(centreOf(ok));
+                    } else if (shownPlay->isWaitingTap()) {
+                        shot("gacha-reveal");
+                        press(kRevealTap);
+                    }
+                    return false;
+                },
+                120))
+            return stuck("the gacha's result did not come");
+        _driver.frames(40);
+        shot("gacha-result");
+        press(kGachaResultClose);
+        if (!stepUntil([&] { return shownList->getPlay() == nullptr && shownList->isIdle(); }, 5))
+            return stuck("the gacha's result did not close");
+    }
+    press(kGachaListClose);
+    if (!stepUntil([&] { return list() == nullptr; }, 3)) return stuck("the gacha did not close");
+    return reachIdleHome();
+}
+
+// The strongest cards in the party: the weakest member gives way to a
+// stronger card that fits its slot (another person, within the cost limit).
+bool Bot::keepTheBestInTheParty() {
+    UserParameter& player = user();
+    if (player.getUserCharacters().size() == _cardsJudged) return true;
+    _cardsJudged = player.getUserCharacters().size();
+    auto editor = [&] {
+        HomeScene* home = shown<HomeScene>();
+        return home ? dynamic_cast<PartySelectScene*>(home->getChildScreen(Child::Party)) : nullptr;
+    };
+    // What the editor would take, judged on the party as it stands.
+    auto better = [&](const party::Members& members, int costLimit, int& slot) -> CharacterUserParameter* {
+        slot = -1;
+        int weakest = 1 << 30;
+        for (int i = 0; i < party::kSlots; ++i)
+            if (members[std::size_t(i)] && strengthOf(members[std::size_t(i)]) < weakest)
+                weakest = strengthOf(members[std::size_t(i)]), slot = i;
+        if (slot < 0) return nullptr;
+        CharacterUserParameter* best = nullptr;
+        int bestStrength = weakest + weakest / 20;
+        for (const hz::Handle<CharacterUserParameter>& card : player.getUserCharacters()) {
+            if (std::find(members.begin(), members.end(), card.get()) != members.end()) continue;
+            if (!party::fitsSlot(members, costLimit, *card, members[std::size_t(slot)])) continue;
+            if (strengthOf(card.get()) > bestStrength) bestStrength = strengthOf(card.get()), best = card.get();
+        }
+        return best;
+    };
+    party::Members members{};
+    for (int i = 0; i < party::kSlots; ++i)
+        members[std::size_t(i)] = player.searchUserCharacterID(player.getUserParty()->getMember(i));
+    int slot = -1;
+    if (!better(members, player.getPartyCost(), slot)) return true;
+
+    press(kPartyButton);
+    if (!stepUntil([&] { return editor() != nullptr; }, 3)) return stuck("the party editor did not open");
+    _driver.frames(40);
+    passHints("party");
+    shot("party");
+    for (int change = 0; change < party::kSlots; ++change) {
+        PartySelectScene* shownEditor = editor();
+        CharacterUserParameter* card = better(shownEditor->getMembers(), shownEditor->getCostLimit(), slot);
+        if (!card) break;
+        press({27.5f + 53 * float(slot), 284 + 124});
+        if (shownEditor->getSelectedSlot() != slot) return stuck("the party's slot was not picked");
+        const auto& cards = shownEditor->getCharacterCards();
+        const std::size_t index = std::size_t(std::find(cards.begin(), cards.end(), card) - cards.begin());
+        if (index >= cards.size()) return stuck("the card is not in the party editor's list");
+        // The list scrolled by a slow drag until the card's row shows.
+        InfoTable* table = shownEditor->getCharacterTable();
+        const float row = float(index / 5);
+        const float top = table->getTableViewContentOffset().y;
+        float y = kPartyListTop - kPartyEntry * row - kPartyEntry / 2;
+        for (int drag = 0; drag < 20 && y < kPartyListBottom + kPartyEntry / 2; ++drag) {
+            _driver.down({160, 100});
+            for (int step = 1; step <= 8; ++step) _driver.move({160, 100 + kPartyEntry * float(step) / 4});
+            _driver.frames(10);
+            _driver.up({160, 100 + kPartyEntry * 2});
+            _driver.frames(30);
+            y = kPartyListTop - kPartyEntry * row - kPartyEntry / 2 + (table->getTableViewContentOffset().y - top);
+        }
+        press({1 + 32.8f + kPartyEntry * float(index % 5), y});
+        if (shownEditor->getMembers()[std::size_t(slot)] != card) {
+            shot("party-not-taken");
+            hz::log("bot", "the party editor did not take card {} into slot {}", card->getChID(), slot);
+            break;
+        }
+        ++_partyChanges;
+        shot("party-changed");
+    }
+    press(kPartyClose);
+    if (!stepUntil([&] { return editor() == nullptr; }, 10)) return stuck("the party editor did not close");
+    return reachIdleHome();
+}
+
 // The courses of the tournament the map shows open, in order.
 std::vector<Course> Bot::courses() {
     std::vector<Course> open;
@@ -427,21 +712,24 @@ bool Bot::bringIntoView(TounamentSelectScene& map, hz::MenuItemSprite*& button, 
         }
         return button != nullptr;
     };
-    // Clear of the status bar above, the missions' button on the right and
-    // the course panel below.
-    const hz::Rect view{30, 190, 200, 200};
+    // On the map's view, clear of the status bar above, the missions' button
+    // on the right and the course panel below.
+    auto tappable = [](hz::Vec2 at) {
+        return at.x > 12 && at.x < 308 && at.y > 170 && at.y < 470 && !(at.x > 205 && at.y > 400);
+    };
     for (int drag = 0; drag < 12; ++drag) {
         if (!find()) return false;
         const hz::Vec2 at = centreOf(button);
-        if (view.contains(at)) return true;
-        const float dx = std::clamp(130 - at.x, -120.0f, 120.0f), dy = std::clamp(290 - at.y, -120.0f, 120.0f);
+        // Well inside, or as far in as the map's edge lets it come.
+        if (tappable(at) && std::abs(at.x - 160) < 100 && std::abs(at.y - 300) < 100) return true;
+        const float dx = std::clamp(160 - at.x, -120.0f, 120.0f), dy = std::clamp(300 - at.y, -120.0f, 120.0f);
         _driver.down({160, 330});
         for (int step = 1; step <= 8; ++step) _driver.move({160 + dx * float(step) / 8, 330 + dy * float(step) / 8});
         _driver.frames(10);  // held still: no fling
         _driver.up({160 + dx, 330 + dy});
         _driver.frames(30);
     }
-    return find() && view.contains(centreOf(button));
+    return find() && tappable(centreOf(button));
 }
 
 // Home → 大会 → the course's button on the map → 次へ → the entry's start.
@@ -453,6 +741,24 @@ bool Bot::enterCourse(const Course& course) {
     TounamentSelectScene* map = shown<TounamentSelectScene>();
     if (!map) return stuck("the map went");
     shot("map");
+    // The missions, looked at every tenth race: what they owe is claimed.
+    if (_races % kProgressEvery == 1) {
+        press(kMissionsButton);
+        MissionScene* missions = nullptr;
+        if (!stepUntil(
+                [&] {
+                    missions = findInScene<MissionScene>();
+                    return missions != nullptr;
+                },
+                3))
+            return stuck("the missions did not open");
+        _driver.frames(40);
+        passHints("missions");
+        if (!claimAll(*missions, "missions", missions->getPendingCount() > 0)) return false;
+        if (!stepUntil([&] { return findInScene<MissionScene>() == nullptr; }, 3))
+            return stuck("the missions did not close");
+        _driver.frames(10);
+    }
     hz::MenuItemSprite* button = nullptr;
     if (!bringIntoView(*map, button, course.index))
         return stuck(fmt::format("course {} is not on the map", course.index));
@@ -506,27 +812,39 @@ bool Bot::raceIt(const Course& course) {
     _driver.frames(300);
     shot("race");
     bool goalArea = false;
-    if (!_thumb.playToTheEnd(600, [&](const picojson::object& r) {
-            if (!goalArea && RacePlayer::flag(r, "goalArea")) {
-                goalArea = true;
-                shot("race-goal-area");
-            }
-        }))
-        return stuck(fmt::format("course {} did not end in ten minutes", course.index));
-    const picojson::object r = _thumb.race();
-    const bool won = RacePlayer::flag(r, "goal") && RacePlayer::num(r, "rank") == 1;
-    const bool topThree = RacePlayer::flag(r, "goal") && RacePlayer::num(r, "rank") <= 3;
-    if (RacePlayer::flag(r, "gameOver") && !RacePlayer::flag(r, "goal")) {
-        ++_gameOvers;
+    int continues = 0;
+    picojson::object r;
+    for (;;) {
+        if (!_thumb.playToTheEnd(600, [&](const picojson::object& each) {
+                if (!goalArea && RacePlayer::flag(each, "goalArea")) {
+                    goalArea = true;
+                    shot("race-goal-area");
+                }
+            }))
+            return stuck(fmt::format("course {} did not end in ten minutes", course.index));
+        r = _thumb.race();
+        if (RacePlayer::flag(r, "goal") || !RacePlayer::flag(r, "gameOver")) break;
         if (!stepUntil([&] { return shows("コンティニューしますか"); }, 10)) return stuck("no continue window");
         _driver.frames(20);
         shot("race-game-over");
-        press(kGiveUp);
-        if (!stepUntil([&] { return TestRun::running() == nullptr && shown<HomeScene>() != nullptr; }, 20))
-            return stuck("giving up did not go home");
-    } else if (!throughTheResult()) {
-        return false;
+        // A continue or two are worth their gold; dearer ones are not.
+        const int price = continuePrice(continues);
+        if (price > kDearestContinue || user().getAllGoldCoin() < price) {
+            ++_gameOvers;
+            press(kGiveUp);
+            if (!stepUntil([&] { return TestRun::running() == nullptr && shown<HomeScene>() != nullptr; }, 20))
+                return stuck("giving up did not go home");
+            break;
+        }
+        press(kContinue);
+        ++continues;
+        ++_continues;
+        if (!stepUntil([&] { return !RacePlayer::flag(_thumb.race(), "gameOver"); }, 10))
+            return stuck("the continue did not go on with the race");
     }
+    const bool won = RacePlayer::flag(r, "goal") && RacePlayer::num(r, "rank") == 1;
+    const bool topThree = RacePlayer::flag(r, "goal") && RacePlayer::num(r, "rank") <= 3;
+    if (RacePlayer::flag(r, "goal") && !throughTheResult()) return false;
     if (won) {
         ++_wins;
         _highestWon = std::max(_highestWon, course.index);
@@ -626,7 +944,11 @@ void Bot::summary(bool ok) {
         {"races", picojson::value(double(_races))},
         {"wins", picojson::value(double(_wins))},
         {"gameOvers", picojson::value(double(_gameOvers))},
+        {"continues", picojson::value(double(_continues))},
         {"levelUps", picojson::value(double(_levelUps))},
+        {"gachaDraws", picojson::value(double(_draws))},
+        {"partyChanges", picojson::value(double(_partyChanges))},
+        {"claims", picojson::value(double(_claims))},
         {"gameDays", picojson::value(std::round(gameDays() * 100) / 100)},
         {"highestOpen", picojson::value(double(open.empty() ? 0 : open.back().index))},
         {"highestWon", picojson::value(double(_highestWon))},
@@ -658,7 +980,7 @@ bool Bot::play() {
             _stopped = "the races' limit";
             break;
         }
-        if (!levelTheParty()) {
+        if (!claimPresents() || !drawTheGacha() || !keepTheBestInTheParty() || !levelTheParty()) {
             ok = false;
             break;
         }
