@@ -217,6 +217,10 @@ private:
     int _highestWon = 0;
     int _frontierLosses = 0, _growing = 0;
     bool _lastRaced = false, _lastWon = false;
+    struct When {
+        int race = 0;
+        double day = 0;
+    } _lastRacedAt, _lastWonAt;  // the last course first raced, first won
     std::string _stopped;
 };
 
@@ -446,11 +450,13 @@ bool Bot::claimAll(Box& box, const std::string& name, bool owed) {
         _driver.frames(30);
         shot(name + "-received");
         ++_claims;
-        for (int i = 0; i < 5 && (box.getMessageWindow() || box.getNotice()); ++i) {
-            NoticeWindow* notice = box.getMessageWindow() ? box.getMessageWindow() : box.getNotice();
-            if (hz::MenuItem* ok = firstButtonIn(notice)) press(centreOf(ok));
-            _driver.frames(20);
-        }
+    }
+    // The notice of what was received, or that nothing is owed.
+    for (int i = 0; i < 5 && (box.getMessageWindow() || box.getNotice()); ++i) {
+        shot(name + "-notice");
+        NoticeWindow* notice = box.getMessageWindow() ? box.getMessageWindow() : box.getNotice();
+        if (hz::MenuItem* ok = firstButtonIn(notice)) press(centreOf(ok));
+        _driver.frames(20);
     }
     press(kBoxClose);
     return true;
@@ -857,7 +863,12 @@ bool Bot::raceIt(const Course& course) {
     } else if (topThree) {
         _frontierLosses = 0;
     }
-    if (course.index == _options.lastCourse) _lastRaced = true, _lastWon = _lastWon || won;
+    if (course.index == _options.lastCourse) {
+        if (!_lastRaced) _lastRacedAt = {_races, gameDays()};
+        if (won && !_lastWon) _lastWonAt = {_races, gameDays()};
+        _lastRaced = true;
+        _lastWon = _lastWon || won;
+    }
     _raceWall += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return reachIdleHome();
 }
@@ -961,6 +972,12 @@ void Bot::summary(bool ok) {
                             std::chrono::duration<double>(std::chrono::steady_clock::now() - _wallStart).count()))},
         {"shots", picojson::value(double(_shots))},
     };
+    auto when = [](const When& at) {
+        return picojson::value(picojson::object{{"race", picojson::value(double(at.race))},
+                                                {"gameDay", picojson::value(std::round(at.day * 100) / 100)}});
+    };
+    if (_lastRaced) out.emplace("lastCourseFirstRaced", when(_lastRacedAt));
+    if (_lastWon) out.emplace("lastCourseFirstWon", when(_lastWonAt));
     if (!_stopped.empty()) out.emplace("stopped", picojson::value(_stopped));
     fmt::print("{}\n", picojson::value(out).serialize());
     std::fflush(stdout);
@@ -975,7 +992,7 @@ bool Bot::play() {
         shot("home-welcome");
         ok = playTutorial() && reachIdleHome();
     }
-    while (ok && !_lastRaced) {
+    while (ok && !(_options.untilWon ? _lastWon : _lastRaced)) {
         if (_options.races > 0 && _races >= _options.races) {
             _stopped = "the races' limit";
             break;

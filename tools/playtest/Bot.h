@@ -18,7 +18,8 @@ struct BotOptions {
     std::string shotsDir;
     int races = 0;        // the races at most (0: no limit)
     double days = 0;      // the game days at most (0: no limit)
-    int lastCourse = 32;  // raced once, it ends the play
+    int lastCourse = 32;  // raced once (won, with `untilWon`), it ends the play
+    bool untilWon = false;
 };
 
 // Plays until the last course has been raced or a limit is met; prints its
