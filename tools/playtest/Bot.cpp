@@ -815,13 +815,16 @@ bool Bot::raceIt(const Course& course) {
     ++_races;
     if (!enterCourse(course)) return false;
     shot("race-start");
-    _driver.frames(300);
-    shot("race");
-    bool goalArea = false;
+    bool goalArea = false, underWay = false;
     int continues = 0;
     picojson::object r;
     for (;;) {
         if (!_thumb.playToTheEnd(600, [&](const picojson::object& each) {
+                // A third of the way: the race in full swing.
+                if (!underWay && RacePlayer::num(each, "distance") * 3 > RacePlayer::num(each, "roadLength")) {
+                    underWay = true;
+                    shot("race");
+                }
                 if (!goalArea && RacePlayer::flag(each, "goalArea")) {
                     goalArea = true;
                     shot("race-goal-area");
