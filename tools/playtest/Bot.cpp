@@ -903,9 +903,10 @@ bool Bot::throughTheResult() {
             }
             GoalResult* goal = result();
             if (!goal) return false;
-            if (NoticeWindow* error = ZUZAzuvaveManager::getInstance()->getErrorWindow()) {
+            // The service's error window waits for its retry, which the bot
+            // leaves alone: the loopback service answers in time.
+            if (ZUZAzuvaveManager::getInstance()->getErrorWindow()) {
                 shot("result-error-window");
-                (void)error;
                 return false;
             }
             if (LimitBreakManager* notices = goal->getLimitBreakManager(); notices && notices->getIsAction()) {
