@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <map>
 #include <set>
 #include <vector>
@@ -120,12 +121,21 @@ int ticketsNow() {
                     tickets + std::max(0, since) / TounamentParticipationScene::kTicketSeconds);
 }
 
-// A card's strength: its figures grown to its level.
-int strengthOf(const CharacterUserParameter* card) {
-    if (!card || !card->getChParam()) return 0;
-    hz::Handle<CharacterParameter> grown(card->getLevelRevChParam(card->getChParam()));
+// The sum of a card's figures grown to `level`.
+int figuresAt(int level, const CharacterParameter* master) {
+    hz::Handle<CharacterParameter> grown(CharacterUserParameter::getLevelRevChParam(level, master));
     if (!grown) return 0;
     return int(grown->getStaminaMax() + grown->getSprint() + grown->getClimber() + grown->getSpirit());
+}
+
+// What a card is worth to the party: what it can grow to (its figures at
+// its level cap) first, then what it is now. The best cards are levelled,
+// so a card that can grow further takes a place before one at its cap.
+long worthOf(const CharacterUserParameter* card) {
+    const CharacterParameter* master = card ? card->getChParam() : nullptr;
+    if (!master) return 0;
+    return long(figuresAt(card->getCharacterLevelLimit(master->getRare()), master)) * 100000 +
+           figuresAt(card->getChLevel(), master);
 }
 
 // The first button at any depth below `node`.
@@ -592,7 +602,8 @@ bool Bot::drawTheGacha() {
 // stronger card that fits its slot (another person, within the cost limit).
 bool Bot::keepTheBestInTheParty() {
     UserParameter& player = user();
-    if (player.getUserCharacters().size() == _cardsJudged) return true;
+    // Judged again for new cards, and every tenth race for broken limits.
+    if (player.getUserCharacters().size() == _cardsJudged && _races % kProgressEvery != 0) return true;
     _cardsJudged = player.getUserCharacters().size();
     auto editor = [&] {
         HomeScene* home = shown<HomeScene>();
@@ -601,17 +612,18 @@ bool Bot::keepTheBestInTheParty() {
     // What the editor would take, judged on the party as it stands.
     auto better = [&](const party::Members& members, int costLimit, int& slot) -> CharacterUserParameter* {
         slot = -1;
-        int weakest = 1 << 30;
+        long weakest = std::numeric_limits<long>::max();
         for (int i = 0; i < party::kSlots; ++i)
-            if (members[std::size_t(i)] && strengthOf(members[std::size_t(i)]) < weakest)
-                weakest = strengthOf(members[std::size_t(i)]), slot = i;
+            if (members[std::size_t(i)] && worthOf(members[std::size_t(i)]) < weakest)
+                weakest = worthOf(members[std::size_t(i)]), slot = i;
         if (slot < 0) return nullptr;
         CharacterUserParameter* best = nullptr;
-        int bestStrength = weakest + weakest / 20;
+        // A twentieth more to grow to, or it is not worth the change.
+        long bestWorth = (weakest / 100000 + weakest / 100000 / 20) * 100000;
         for (const hz::Handle<CharacterUserParameter>& card : player.getUserCharacters()) {
             if (std::find(members.begin(), members.end(), card.get()) != members.end()) continue;
             if (!party::fitsSlot(members, costLimit, *card, members[std::size_t(slot)])) continue;
-            if (strengthOf(card.get()) > bestStrength) bestStrength = strengthOf(card.get()), best = card.get();
+            if (worthOf(card.get()) > bestWorth) bestWorth = worthOf(card.get()), best = card.get();
         }
         return best;
     };
