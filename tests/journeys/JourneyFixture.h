@@ -18,6 +18,7 @@
 #include <string>
 
 #include "Driver.h"
+#include "Play.h"
 #include "data/backend/ZUZAzuvaveManager.h"
 #include "data/player/UserParameter.h"
 #include "data/save/Global.h"
@@ -80,18 +81,11 @@ protected:
 
     // Steps `every` frames at a time until `holds`, for at most `seconds` of game time.
     bool stepUntil(const std::function<bool()>& holds, int seconds, int every = 1) {
-        for (int frame = 0; frame < seconds * 60; frame += every) {
-            if (holds()) return true;
-            driver->frames(every);
-        }
-        return holds();
+        return playtest::stepUntil(*driver, holds, seconds, every);
     }
     // The screen shows `text` and no scene change is under way.
-    bool shows(const char* text) { return !hz::Director::get().isInTransition() && driver->showsText(text); }
-    void press(hz::Vec2 at) {
-        driver->tap(at);
-        driver->frames(6);
-    }
+    bool shows(const char* text) { return playtest::shows(*driver, text); }
+    void press(hz::Vec2 at) { playtest::press(*driver, at); }
     // The first run as a player plays it, to the home screen with the welcome.
     // A legal page has slid in: its accept button takes taps.
     bool pageOpened() {

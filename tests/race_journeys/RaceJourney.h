@@ -1,7 +1,6 @@
 // What the race journeys share, beyond every journey's: a course started as
 // a player past the main tutorial would start it; the race's statistics;
-// and the thumb of a player who steers round what is ahead, relieves a tired
-// or ill-suited lead and fires ready skills when they fit the ground.
+// and the thumb of a sensible racer (the bot's, tools/playtest/RacePlayer.h).
 // Each journey is a program of its own, since a process keeps one game.
 #pragma once
 
@@ -9,13 +8,11 @@
 #include <picojson.h>
 #include <unistd.h>
 
-#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <utility>
-#include <vector>
 
+#include "RacePlayer.h"
 #include "core/Object.h"
 #include "journeys/JourneyFixture.h"
 #include "race/TestRun.h"
@@ -30,23 +27,10 @@ using journey_test::kAccept;
 using journey_test::kAnywhere;
 using journey_test::kWindow;
 using journey_test::shown;
-constexpr hz::Vec2 kPauseButton{28, 538};
-constexpr float kFaceX = 302;
-constexpr float kFaceBottom = 105.5f;
-constexpr float kFaceStep = 51;
-
-// The road the lead can be steered across, what the thumb looks ahead for
-// and the room it leaves beside an obstacle.
-constexpr double kRoadLeft = 97;
-constexpr double kRoadRight = 222;
-constexpr double kLookAhead = 160;
-constexpr double kClearance = 4;
-// A lead below this stamina is relieved (of about 600).
-constexpr double kTired = 180;
-// Course units a pass at the most that a boosted lead runs.
-constexpr double kFastestPass = 10;
-
-inline float faceY(double place) { return kFaceBottom + kFaceStep * float(place); }
+using playtest::faceY;
+using playtest::kFaceX;
+using playtest::kPauseButton;
+using playtest::kTired;
 
 class RaceJourney : public journey_test::JourneyFixture {
 protected:
@@ -59,166 +43,22 @@ protected:
         press(kWindow);
         return true;
     }
-    // The race's figures of the statistics.
-    picojson::object race() {
-        picojson::value stats;
-        picojson::parse(stats, driver->statsJson());
-        const picojson::value& r = stats.get("race");
-        return r.is<picojson::object>() ? r.get<picojson::object>() : picojson::object();
-    }
-    static double num(const picojson::object& o, const char* key) {
-        auto it = o.find(key);
-        return it != o.end() && it->second.is<double>() ? it->second.get<double>() : -1;
-    }
-    static bool flag(const picojson::object& o, const char* key) {
-        auto it = o.find(key);
-        return it != o.end() && it->second.is<bool>() && it->second.get<bool>();
-    }
-    picojson::array team(const picojson::object& r) {
-        auto it = r.find("team");
-        return it == r.end() ? picojson::array() : it->second.get<picojson::array>();
-    }
+    playtest::RacePlayer thumb() { return playtest::RacePlayer(*driver); }
+    picojson::object race() { return thumb().race(); }
+    static double num(const picojson::object& o, const char* key) { return playtest::RacePlayer::num(o, key); }
+    static bool flag(const picojson::object& o, const char* key) { return playtest::RacePlayer::flag(o, key); }
+    static picojson::array team(const picojson::object& r) { return playtest::RacePlayer::team(r); }
     void startCourse(int course) {
         const std::string answer = driver->execute("race " + std::to_string(course));
         ASSERT_EQ(answer.rfind("{\"ok\":true", 0), 0u) << answer;
         ASSERT_TRUE(stepUntil([&] { return flag(race(), "setUp"); }, 30, 10)) << "the race is set up";
     }
-    void slideToFront(double place) {
-        driver->down({kFaceX, faceY(place)});
-        driver->move({kFaceX, (faceY(place) + 100) / 2});
-        driver->up({kFaceX, 100});
-    }
-    // Racers who suit the ground under them take the lead in turn, a pass
-    // or so apart, until the chain is at its top (or twelve turns went by).
-    void raiseTheChain() {
-        for (int turn = 0; turn < 12 && num(race(), "chain") < 4; ++turn) {
-            const picojson::object r = race();
-            const int ground = int(num(r, "courseType"));
-            const double lead = num(r, "leadCard");
-            for (const picojson::value& v : team(r)) {
-                const picojson::object& m = v.get<picojson::object>();
-                const int suits = int(num(m, "suits"));
-                if (num(m, "card") != lead && (suits == ground || suits == 2)) {
-                    slideToFront(num(m, "place"));
-                    break;
-                }
-            }
-            driver->frames(20);
-        }
-    }
-    // A drag sideways on the road: the lead moves by `dx`.
-    void steerBy(float dx) {
-        driver->down({160, 300});
-        driver->move({160 + dx, 300});
-        driver->up({160 + dx, 300});
-    }
-    // Steers the lead clear of the obstacles and rivals just ahead of it (the
-    // road scrolls up the screen, so ahead is below the lead); true when it
-    // had to.
-    bool dodge(const picojson::object& r) {
-        auto leadIt = r.find("lead");
-        auto aheadIt = r.find("ahead");
-        if (leadIt == r.end() || aheadIt == r.end()) return false;
-        const picojson::object& lead = leadIt->second.get<picojson::object>();
-        const double x = num(lead, "x"), y = num(lead, "y"), w = num(lead, "w"), h = num(lead, "h");
-        std::vector<std::pair<double, double>> blocked;
-        for (const picojson::value& v : aheadIt->second.get<picojson::array>()) {
-            const picojson::object& o = v.get<picojson::object>();
-            const double top = num(o, "y") + num(o, "h") / 2, bottom = num(o, "y") - num(o, "h") / 2;
-            if (top < y - h / 2 - kLookAhead || bottom > y + h / 2) continue;
-            const double half = (num(o, "w") + w) / 2 + kClearance;
-            blocked.emplace_back(num(o, "x") - half, num(o, "x") + half);
-        }
-        auto clear = [&](double at) {
-            for (const auto& [from, to] : blocked)
-                if (at > from && at < to) return false;
-            return true;
-        };
-        if (clear(x)) return false;
-        double best = x, bestMove = 1e9;
-        for (double at = kRoadLeft; at <= kRoadRight; at += 4)
-            if (clear(at) && std::abs(at - x) < bestMove) best = at, bestMove = std::abs(at - x);
-        if (bestMove > 1e8) return false;
-        steerBy(float(best - x));
-        return true;
-    }
-    // The thumb of a player: steers round what is ahead; a tired or
-    // ill-suited lead hands over to the rested follower that suits the ground
-    // best; ready skills of suited, rested followers fire; in the goal area it
-    // taps the game up to its top speed.
-    void playAPass(int& cooldown) {
-        picojson::object r = race();
-        const int ground = int(num(r, "courseType"));
-        if (flag(r, "goalArea")) {
-            if (num(r, "gameSpeed") < 3) press(kWindow);  // the goal area's hints, and a faster game
-            return;
-        }
-        if (dodge(r)) return;
-        picojson::object lead;
-        for (const picojson::value& v : team(r))
-            if (num(v.get<picojson::object>(), "place") == 0) lead = v.get<picojson::object>();
-        auto suits = [ground](const picojson::object& m) {
-            int s = int(num(m, "suits"));
-            return s == ground || s == 2;
-        };
-        // A racer of this ground before an all-rounder.
-        auto fit = [ground](const picojson::object& m) {
-            int s = int(num(m, "suits"));
-            return s == ground ? 2000 : (s == 2 ? 1000 : 0);
-        };
-        if (cooldown > 0 || lead.empty()) return;
-        const double leadStamina = num(lead, "stamina");
-        const bool tired = leadStamina < kTired;
-        if (tired || !suits(lead)) {
-            double bestPlace = -1, bestScore = -1;
-            for (const picojson::value& v : team(r)) {
-                const picojson::object& m = v.get<picojson::object>();
-                const double stamina = num(m, "stamina");
-                if (num(m, "place") <= 0) continue;
-                // A tired lead takes whoever is fresher; an ill-suited one
-                // only a suited racer with stamina to spare.
-                if (tired ? stamina < leadStamina + 120 : (!suits(m) || stamina < 300)) continue;
-                const double score = fit(m) + stamina;
-                if (score > bestScore) bestScore = score, bestPlace = num(m, "place");
-            }
-            if (bestPlace > 0) {
-                slideToFront(bestPlace);
-                cooldown = 90;
-                return;
-            }
-        }
-        // A skill that holds the line is fired only when its racer suits the
-        // ground for as long as it runs, by the course map.
-        const double nextGroundIn = num(r, "nextGroundIn");
-        const int nextGround = int(num(r, "nextGround"));
-        for (const picojson::value& v : team(r)) {
-            const picojson::object& m = v.get<picojson::object>();
-            if (!flag(m, "skillReady") || num(m, "place") <= 0 || !suits(m) || num(m, "stamina") < 300) continue;
-            const int s = int(num(m, "suits"));
-            const bool lastsTheGround = nextGroundIn < 0 || s == 2 || s == nextGround ||
-                                        nextGroundIn > (num(m, "skillSeconds") + 1) * 60 * kFastestPass;
-            if (flag(m, "skillHoldsLine") && !lastsTheGround) continue;
-            press({kFaceX, faceY(num(m, "place"))});
-            cooldown = 90;
-            return;
-        }
-    }
-
+    void slideToFront(double place) { thumb().slideToFront(place); }
+    void raiseTheChain() { thumb().raiseTheChain(); }
     // Plays the race to its goal (or its game over), within `seconds`;
     // `eachPass` sees the race's figures before each turn of the thumb.
     void playToTheEnd(int seconds = 300, const std::function<void(const picojson::object&)>& eachPass = nullptr) {
-        int cooldown = 0;
-        ASSERT_TRUE(stepUntil(
-            [&] {
-                picojson::object r = race();
-                if (flag(r, "goal") || flag(r, "gameOver")) return true;
-                playAPass(cooldown);
-                cooldown -= 10;
-                if (eachPass) eachPass(r);
-                return false;
-            },
-            seconds, 10))
-            << "the race ends";
+        ASSERT_TRUE(thumb().playToTheEnd(seconds, eachPass)) << "the race ends";
     }
     // The result of the race now shown.
     GoalResult* result() {

@@ -14,6 +14,7 @@
 #include "data/player/UserStageInfo.h"
 #include "data/save/SaveFiles.h"
 #include "race/course/StageManager.h"
+#include "race/racers/RivalCharacter.h"
 #include "race/result/PrideContributionWindow.h"
 #include "race/result/StageRecordWindow.h"
 #include "race/tournament/TounamentInformation.h"
@@ -210,6 +211,46 @@ TEST_F(WonRaceJourney, ACourseWonIsScoredGrantedSavedOnBothSidesAndOpensTheNext)
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second->getTag(), 1) << "course 2 is open";
     shot("12-map-after");
+}
+
+// A card drawn twice in one race, when only one rival can drop its card: the
+// first is new and says so, the second breaks its limit and says nothing new.
+TEST_F(WonRaceJourney, ACardDrawnTwiceInOneRaceIsNewOnce) {
+    ASSERT_NO_FATAL_FAILURE(reachIdleHome());
+    ASSERT_NO_FATAL_FAILURE(keepAccount());
+    ASSERT_NO_FATAL_FAILURE(startCourse(1));
+    StageInfo* course = StageManager::getInstance()->getStageInfo();
+    int dropped = 0;
+    for (long i = 0; i < course->getStageRivalCharacterLength(); ++i) {
+        auto* rival = course->getStageRivalCharacters<RivalCharacter>(i);
+        if (!rival || !rival->getChParam()) continue;
+        const int id = int(rival->getChParam()->getCh_ID());
+        const bool drops = !dropped && !user().searchUserCharacter_chID(id);
+        rival->setDrop(drops ? 1.0f : 0.0f);
+        if (drops) dropped = id;
+    }
+    ASSERT_GT(dropped, 0) << "a rival whose card the player lacks";
+    ASSERT_NO_FATAL_FAILURE(playToTheEnd());
+    ASSERT_EQ(num(race(), "rank"), 1);
+    ASSERT_EQ(StageManager::getInstance()->getMiddleResultRank(), 1) << "two cards are owed";
+    GoalResult* goal = scorePhase();
+    ASSERT_NE(goal, nullptr);
+    driver->frames(60);
+    if (auto* levelUp = dynamic_cast<LevelUpWindow*>(goal->getWindow())) {
+        ASSERT_NO_FATAL_FAILURE(closeNotice(levelUp));
+    }
+    press({220, cy() - 150});
+    ASSERT_TRUE(stepUntil([&] { return goal->getPhase() >= 2 && goal->getIconMenu(); }, 10)) << "the gains";
+    EXPECT_EQ(goal->getDrawnCards(), std::vector<int>({dropped, dropped}));
+    int badges = 0;
+    goal->walkInDrawingOrder([&](hz::Node& node, int) {
+        hz::Node::Description d;
+        node.describe(d);
+        if (d.hasCut && d.cut == hz::Rect{280, 368, 80, 32}) ++badges;
+    });
+    EXPECT_EQ(badges, 1) << "one NEW badge";
+    driver->frames(40);
+    shot("13-drawn-twice");
 }
 
 }  // namespace

@@ -9,32 +9,26 @@
 #include <set>
 #include <string>
 
+#include "TutorialPlayer.h"
 #include "data/backend/CredentialStore.h"
 #include "data/backend/ZUZAzuvaveManager.h"
 #include "files/KeyValueStore.h"
 #include "race_journeys/RaceJourney.h"
-#include "scenes/options/TransferCordPublishScene.h"
 #include "support/ServiceDatabase.h"
-#include "ui/NoticeWindow.h"
 
 namespace tutorial_journey {
 
 using namespace race_journey;
 
-constexpr int kSlotArrowTag = 9281;
-constexpr int kCardArrowTag = 9820;
-constexpr hz::Vec2 kDrawButton{160, 264};
-constexpr hz::Vec2 kYes{90, 263};
-constexpr hz::Vec2 kRevealClose{79.5f, 46};
+using playtest::kDrawButton;
+using playtest::kRevealClose;
+using playtest::kYes;
 
 class TutorialJourney : public RaceJourney {
 protected:
     TutorialManager* tutorial() { return TutorialManager::getInstance(); }
     // The step shown, the transfer code's (34) included; -1 outside the tutorial.
-    int step() {
-        if (tutorial()->getOpenPublishScene()) return TutorialManager::kLastMainStep;
-        return tutorial()->getIsMainTutorial() ? tutorial()->getMainTutorialStep() : -1;
-    }
+    int step() { return playtest::TutorialPlayer::step(); }
 
     // The game started again on the same data folder, as a new process
     // would be: no client, settings read again, no tutorial under way.
@@ -59,115 +53,15 @@ protected:
         press(kWindow);
         return true;
     }
-    // A node of the running scene with `tag`, and where it is on the screen.
-    hz::Node* tagged(int tag) {
-        hz::Node* found = nullptr;
-        if (hz::Scene* scene = hz::Director::get().getRunningScene())
-            scene->walkInDrawingOrder([&](hz::Node& node, int) {
-                if (!found && node.getTag() == tag && node.isVisibleInTree()) found = &node;
-            });
-        return found;
-    }
-    static hz::Vec2 onScreen(hz::Node& node) { return node.getParent()->convertToWorldSpace(node.getPosition()); }
-
-    // The current step's window has opened and takes a tap.
-    bool windowOpen() {
-        NoticeWindow* open = tutorial()->getTutorialWindow();
-        return open && open->isTapAllowed() && !hz::Director::get().isInTransition();
-    }
-    // Does what the current step asks, as a player who reads it, and waits
-    // for the next step; false when it did not come.
+    bool windowOpen() { return playtest::TutorialPlayer::windowOpen(); }
+    // Does what the current step asks, as a player who reads it (each step
+    // shot once), and waits for the next step; false when it did not come.
     bool advance() {
-        const int from = step();
-        if (from < 0) return false;
-        auto moved = [&] { return step() != from; };
-        auto windowAway = [&] {
-            if (!stepUntil([&] { return windowOpen() || moved(); }, 30, 5)) return;
-            if (moved()) return;
-            driver->frames(6);
-            shoot();
-            press(kWindow);
-        };
-        switch (from) {
-            case 4:
-                shoot();
-                for (int i = 0; i < 8 && !moved(); ++i) {
-                    driver->down({160, 300});
-                    driver->move({240, 300});
-                    driver->move({90, 300});
-                    driver->up({90, 300});
-                }
-                break;
-            case 8:
-                shoot();
-                for (int i = 0; i < 4 && tutorial()->getRotationValue() < 2; ++i) {
-                    slideToFront(1);
-                    driver->frames(20);
-                }
-                break;
-            case 14:
-                shoot();
-                for (const picojson::value& v : team(race()))
-                    if (flag(v.get<picojson::object>(), "skillReady"))
-                        press({kFaceX, faceY(num(v.get<picojson::object>(), "place"))});
-                break;
-            case 20:
-                shoot();
-                raiseTheChain();
-                // On to the goal; its area's hints are tapped away.
-                stepUntil(
-                    [&] {
-                        if (moved()) return true;
-                        press(kWindow);
-                        return false;
-                    },
-                    240, 30);
-                break;
-            case 25:
-                driver->frames(40);  // the list slides in
-                shoot();
-                press(kDrawButton);
-                driver->frames(20);
-                press(kYes);
-                // The reveal: a tap shows the card, then its close leads on.
-                stepUntil(
-                    [&] {
-                        press(kWindow);
-                        press(kRevealClose);
-                        return moved();
-                    },
-                    60, 30);
-                break;
-            case 29:
-            case 30: {
-                const int tag = from == 29 ? kSlotArrowTag : kCardArrowTag;
-                if (!stepUntil([&] { return tagged(tag) != nullptr || moved(); }, 5)) return false;
-                driver->frames(30);
-                shoot();
-                if (hz::Node* arrow = tagged(tag)) press(onScreen(*arrow));
-                break;
-            }
-            case 31:
-                driver->frames(12);
-                shoot();
-                press(kAnywhere);
-                break;
-            case 34:
-                driver->frames(40);
-                shoot();
-                leaveTheTransferCode();
-                break;
-            default:
-                windowAway();
-                break;
-        }
-        return stepUntil(moved, 240, 5);
+        return playtest::TutorialPlayer(*driver, [this] { shoot(); }).advance();
     }
     // Advances until step `to` is shown (or, past the last, the tutorial is over).
     bool playUntil(int to) {
-        while (step() >= 0 && step() < to)
-            if (!advance()) return false;
-        return to > TutorialManager::kLastMainStep ? step() < 0 : step() == to;
+        return playtest::TutorialPlayer(*driver, [this] { shoot(); }).playUntil(to);
     }
     // After the title: the download, and the tutorial resumed over the home screen.
     void resumeAtTheParty() {
@@ -178,19 +72,6 @@ protected:
         EXPECT_TRUE(shows("チームに加えよう"));
     }
 
-    void leaveTheTransferCode() {
-        TransferCordPublishScene* code = tutorial()->getOpenPublishScene();
-        ASSERT_NE(code, nullptr);
-        hz::MenuItem* close = nullptr;
-        code->walkInDrawingOrder([&](hz::Node& node, int) {
-            if (!close) close = dynamic_cast<hz::MenuItem*>(&node);
-        });
-        ASSERT_NE(close, nullptr);
-        press(close->convertToWorldSpace(
-            hz::Vec2(close->getContentSize().width / 2, close->getContentSize().height / 2)));
-        ASSERT_TRUE(stepUntil([&] { return homeShown() && tutorial()->getParent() == nullptr; }, 10)) << "home";
-        EXPECT_FALSE(tutorial()->getIsMainTutorial());
-    }
     bool homeShown() { return home() != nullptr; }
 
     // The account the tutorial made: one, holding the player's save, and the

@@ -1,7 +1,8 @@
 // playtest: the real game with no window, driven line by line from standard
 // input. Each line gets one line of JSON; the log goes to standard error.
 //   playtest [--data DIR] [--frame WxH] [--time "2026-01-05 09:00:00"] [--backend URL]
-//   playtest --bot DIR     plays the journey and writes its shots into DIR
+//   playtest --bot DIR [--bot-races N] [--bot-days N] [--bot-win]
+//                          the bot plays the game to course 32 (see Bot.h), its shots into DIR
 //   playtest --random SEED --data DIR [--touches N] [--shots DIR]
 //                          random players on DIR, killed and started again (see RandomPlayer.h)
 #include <cstdlib>
@@ -23,8 +24,11 @@ int main(int argc, char** argv) {
     hz::addHostOptions(cli, options.host);
     cli.add_option("--time", options.startTime, "the device's wall clock at start, UTC");
     addBackendOption(cli, options.backendUrl);
-    std::string botShots;
-    cli.add_option("--bot", botShots, "play the journey and write its shots into this folder");
+    playtest::BotOptions bot;
+    cli.add_option("--bot", bot.shotsDir, "the bot plays the game, writing its shots into this folder");
+    cli.add_option("--bot-races", bot.races, "the bot stops after this many races (0: at course 32)");
+    cli.add_option("--bot-days", bot.days, "the bot stops after this many days of the game's clock");
+    cli.add_flag("--bot-win", bot.untilWon, "the bot plays on until it has won course 32");
     playtest::RandomPlay random;
     unsigned long runSeed = 0;
     auto* randomOption = cli.add_option("--random", random.seed, "random players from this seed, on --data");
@@ -53,7 +57,7 @@ int main(int argc, char** argv) {
         std::cout << playtest::failure(driver.error()) << std::endl;
         return 1;
     }
-    if (!botShots.empty()) return playtest::playJourney(driver, botShots) ? 0 : 1;
+    if (!bot.shotsDir.empty()) return playtest::playTheGame(driver, bot) ? 0 : 1;
     if (runOption->count()) return playtest::playOneRun(driver, runSeed, random.touches, random.shotsDir);
 
     std::string line;

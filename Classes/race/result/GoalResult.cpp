@@ -527,8 +527,6 @@ void GoalResult::addGainedIcons(int icons, float rowY) {
     const auto cards =
         readMasters<CharacterParameter>("json/datas/json_character_datas.json", JsonParse::character_jsonParser);
     const auto items = readMasters<ItemInfo>("json/datas/json_item_datas.json", JsonParse::item_jsonParser);
-    std::vector<int> newCards, newItems;
-    auto isNew = [](const std::vector<int>& ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
     auto badge = [this](hz::Vec2 at) { addPicture(*this, kResultSheet, kNewBadge, at + hz::Vec2(0, 26), 0.5f, 2); };
     auto itemAt = gains.items.begin();
     for (int i = 0; i < icons; ++i) {
@@ -544,6 +542,8 @@ void GoalResult::addGainedIcons(int icons, float rowY) {
             _cardMasters.pushBack(master);
             addPictureSized(*this, master->getFaceImgName(), master->getFaceIconRect(), at, kIconSize, 1);
             CharacterUserParameter* owned = player.searchUserCharacter_chID(id);
+            // A card drawn twice is new once: the second breaks its limit.
+            const bool drawnNew = owned == nullptr;
             if (owned) {
                 if (!owned->addChLevelLimit(1, master->getRare())) {
                     player.addSilverCoind(CharacterUserParameter::getChangeSilverCoinValue(master));
@@ -554,11 +554,10 @@ void GoalResult::addGainedIcons(int icons, float rowY) {
             } else {
                 grants::grantCard(player, id, 1, grants::Unknown::Drop);
                 owned = player.searchUserCharacter_chID(id);
-                newCards.push_back(id);
             }
             frame->setTag(kCardIcon);
             frame->setUserObject(owned);
-            if (isNew(newCards, id)) badge(at);
+            if (drawnNew) badge(at);
         } else {
             const int id = (itemAt++)->first;
             auto found = items.find(id);
@@ -569,10 +568,9 @@ void GoalResult::addGainedIcons(int icons, float rowY) {
             const bool owned = player.searchUserItem(id) != nullptr;
             // One of each item picked up, however many times.
             grants::grantItem(player, id, 1, grants::Unknown::Drop);
-            if (!owned) newItems.push_back(id);
             frame->setTag(kItemIcon);
             frame->setUserObject(master);
-            if (isNew(newItems, id)) badge(at);
+            if (!owned) badge(at);
         }
     }
 }
