@@ -18,6 +18,9 @@
 
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);  // never a window: the host has no display to use
+    // No event loop reads SDL's quit events here: an interrupt or a kill ends
+    // the program as it ends any other.
+    setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
     CLI::App cli("Drives the game without a window, one command a line", "playtest");
     playtest::DriverOptions options;
     options.host.packageDir = hz::packageDirBesideProgram();
