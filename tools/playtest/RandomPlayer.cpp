@@ -62,6 +62,32 @@ void tell(const std::string& line) {
 
 // ---- one run ------------------------------------------------------------------------------------
 
+// The screens a player can reach, by the class of the node that shows each:
+// whole scenes, the sub-screens and windows over them. The coverage of a
+// play is how many of them its players met.
+constexpr std::string_view kScreens[] = {
+    // A new player's way in.
+    "IPLScene", "TitleScene", "DownloadScene", "NameInputScene", "AcceptableUsePolicyScene", "LawNotationScene",
+    "TutorialManager",
+    // Home, its status bar and its menus.
+    "HomeScene", "LoginBonus", "GameNoticeManager", "CampaignScene", "ItemBoxScene", "ItemPurchaseScene",
+    "PresentBoxScene", "PurchaseConfirmationScene",
+    // The team: party, cards and their growth, the gacha, the collection.
+    "PartySelectScene", "CharactersSortScene", "CharacterSelectScene", "LevelUpWindow", "GatshaScene",
+    "GatshaContentsListScene", "GatshaActionManager", "AlbumListScene", "AlbumViewerScene", "ReactionPictureBookScene",
+    "ReactionViewerScene",
+    // The options and the transfer of an account.
+    "OptionScene", "SupportScene", "PurchaseInformationScene", "SerialInputScene", "TutorialListScene",
+    "TransferCordInputScene", "TransferCordPublishScene",
+    // The tournament, the event, the missions and the races.
+    "TounamentSelectScene", "TounamentInformation", "TounamentParticipationScene", "MissionScene", "EventScene",
+    "LoadingScene", "TestRun", "Pause", "GameOver", "GoalResult", "StageRecordWindow", "PrideContributionWindow",
+    "AcquisitionWindow", "EventRewardExchange"};
+
+bool isScreen(const std::string& name) {
+    return std::find(std::begin(kScreens), std::end(kScreens), name) != std::end(kScreens);
+}
+
 struct Button {
     hz::Vec2 centre;
     bool wayOut;  // a close, back, OK or cancel button of the shared skin
@@ -76,8 +102,6 @@ bool isSkinCut(const hz::Node::Description& d, const char* sheet, const hz::Rect
 }
 
 bool onScreen(hz::Vec2 point) { return point.x >= 0 && point.x <= 320 && point.y >= 0 && point.y <= 568; }
-
-bool isScreen(const std::string& name);
 
 // The buttons and text boxes that take a tap now, whether each looks like a
 // way out and whether a player would see it open to a tap.
@@ -122,8 +146,8 @@ std::vector<Button> openButtons() {
     return open.empty() ? all : open;
 }
 
-// Where the main tutorial's arrow points: the spot it bobs away from, which
-// lies on what it asks the player to tap.
+// Where the main tutorial's arrow stands: on what it asks the player to tap,
+// or up to 20 points above it as it bobs.
 std::optional<hz::Vec2> pointedAt() {
     std::optional<hz::Vec2> found;
     hz::Scene* scene = hz::Director::get().getRunningScene();
@@ -132,37 +156,10 @@ std::optional<hz::Vec2> pointedAt() {
         hz::Node::Description d;
         node.describe(d);
         if (!node.isVisibleInTree() || !isSkinCut(d, skin::kSkin1, skin::kPointerArrow) || !node.getParent()) return;
-        // It bobs up to 20 points off the spot and back: near enough.
         const hz::Vec2 at = node.getParent()->convertToWorldSpace(node.getPosition());
         if (onScreen(at)) found = at;
     });
     return found;
-}
-
-// The screens a player can reach, by the class of the node that shows each:
-// whole scenes, the sub-screens and windows over them. The coverage of a
-// play is how many of them its players met.
-constexpr std::string_view kScreens[] = {
-    // A new player's way in.
-    "IPLScene", "TitleScene", "DownloadScene", "NameInputScene", "AcceptableUsePolicyScene", "LawNotationScene",
-    "TutorialManager",
-    // Home, its status bar and its menus.
-    "HomeScene", "LoginBonus", "GameNoticeManager", "CampaignScene", "ItemBoxScene", "ItemPurchaseScene",
-    "PresentBoxScene", "PurchaseConfirmationScene",
-    // The team: party, cards and their growth, the gacha, the collection.
-    "PartySelectScene", "CharactersSortScene", "CharacterSelectScene", "LevelUpWindow", "GatshaScene",
-    "GatshaContentsListScene", "GatshaActionManager", "AlbumListScene", "AlbumViewerScene", "ReactionPictureBookScene",
-    "ReactionViewerScene",
-    // The options and the transfer of an account.
-    "OptionScene", "SupportScene", "PurchaseInformationScene", "SerialInputScene", "TutorialListScene",
-    "TransferCordInputScene", "TransferCordPublishScene",
-    // The tournament, the event, the missions and the races.
-    "TounamentSelectScene", "TounamentInformation", "TounamentParticipationScene", "MissionScene", "EventScene",
-    "LoadingScene", "TestRun", "Pause", "GameOver", "GoalResult", "StageRecordWindow", "PrideContributionWindow",
-    "AcquisitionWindow", "EventRewardExchange"};
-
-bool isScreen(const std::string& name) {
-    return std::find(std::begin(kScreens), std::end(kScreens), name) != std::end(kScreens);
 }
 
 // The screens shown now, in drawing order: the last is the one on top.
@@ -601,6 +598,8 @@ public:
 private:
     // The touches of one player, the main tutorial's included.
     static constexpr long kPlayerTouches[2] = {20000, 60000};
+    // Enough for a led player to leave the main tutorial many times over.
+    static constexpr long kTutorialTouches = 2500;
 
     // Runs of the game on one player's folder until its touches are spent;
     // the failure, or "". Every other player, from the first, is led through
@@ -631,6 +630,10 @@ private:
                          life.touches, touches);
             if (life.end == Life::End::Failed) return fmt::format("player {}, run {}: {}", player, _lives, life.why);
         }
+        // Led, a player gets past the tutorial in a few hundred touches; one
+        // that did not has met a step it cannot leave by touch.
+        if (led && !past && budget >= kTutorialTouches)
+            return fmt::format("player {} did not get past the main tutorial in {} touches", player, budget);
         return {};
     }
 
