@@ -38,6 +38,7 @@
 #include "scene/Node.h"
 #include "scene/Scene.h"
 #include "scenes/tutorial/TutorialManager.h"
+#include "ui/MessageWindow.h"
 #include "ui/Skin.h"
 #include "widgets/TextInput.h"
 #include "widgets/TextInputBox.h"
@@ -178,6 +179,29 @@ std::vector<std::string> screensShown() {
     return names;
 }
 
+// What takes a paused race up again: the pause window's first button, or
+// the answer that declines to retire while it asks.
+std::optional<hz::Vec2> resumeButton() {
+    TestRun* race = TestRun::running();
+    Pause* pause = race ? race->getPauseWindow() : nullptr;
+    if (!pause || !pause->isVisible() || race->getResult()) return std::nullopt;
+    std::optional<hz::Vec2> found;
+    hz::Node& within = pause->getConfirmWindow() ? *static_cast<hz::Node*>(pause->getConfirmWindow()) : *pause;
+    within.walkInDrawingOrder([&](hz::Node& node, int) {
+        auto* item = dynamic_cast<hz::MenuItem*>(&node);
+        if (found || !item || !item->isVisibleInTree() || !item->isEnabled()) return;
+        bool declines = !pause->getConfirmWindow();
+        item->walkInDrawingOrder([&](hz::Node& part, int) {
+            hz::Node::Description d;
+            part.describe(d);
+            declines = declines || isSkinCut(d, "obj_race_01.png", skin::kCancelButton);
+        });
+        const hz::Size size = item->getContentSize();
+        if (declines) found = item->convertToWorldSpace(hz::Vec2(size.width / 2, size.height / 2));
+    });
+    return found;
+}
+
 // A race runs and takes a racer's touches: set up, with no window over it
 // and its result not begun.
 bool racing() {
@@ -304,7 +328,7 @@ private:
             frames(below(90));
             _driver.up(anywhere());
         }
-        frames(below(6) == 0 ? 1 + below(120) : 1 + below(8));
+        frames(below(8) == 0 ? 1 + below(90) : 1 + below(6));
     }
 
     // Taps the less tapped of two buttons picked at random, so that the
@@ -399,11 +423,18 @@ private:
                 frames(2);
                 if (atHome()) return true;
             }
-            // A race's way out is its goal: the player races on.
+            // A race's way out is its goal: the player races on, and takes
+            // a paused race up again rather than retire.
             if (racing() && raced < kRaceActions) {
                 ++raced, --action;
                 raceAction();
                 frames(40 + below(120));
+                continue;
+            }
+            if (const std::optional<hz::Vec2> resume = resumeButton(); resume && raced < kRaceActions) {
+                ++raced, --action;
+                _driver.tap(*resume);
+                frames(30);
                 continue;
             }
             if (auto* box = hz::TextInput::focused(); box && box->getText().empty()) {
