@@ -34,6 +34,10 @@ inline constexpr hz::Rect kTitlePlate{0, 832, 584, 152};
 inline constexpr hz::Rect kWideButton{208, 864, 420, 96};
 // "閉じる", the close button of bottom bars and popups (kSkin1).
 inline constexpr hz::Rect kCloseButton{792, 704, 232, 108};
+// "もどる", the back button at the top left of a full screen (kSkin1).
+inline constexpr hz::Rect kBackButton{0, 400, 112, 96};
+// The tutorial's bobbing arrow that points at what to tap (kSkin1).
+inline constexpr hz::Rect kPointerArrow{248, 400, 104, 96};
 
 // The arrows that turn a list's pages, pointing left and right (kSkin1).
 inline constexpr hz::Rect kArrowLeft{592, 400, 64, 80};

@@ -48,9 +48,9 @@ int main(int argc, char** argv) {
             return 1;
         }
         if (randomOption->count()) {
+            random.dataDir = options.host.dataDir;
             random.hostArguments = {
-                "--data", options.host.dataDir, "--frame",
-                std::to_string(options.host.frameWidth) + "x" + std::to_string(options.host.frameHeight)};
+                "--frame", std::to_string(options.host.frameWidth) + "x" + std::to_string(options.host.frameHeight)};
             return playtest::playRandomly(random, argv[0], options.startTime);
         }
     }

@@ -55,7 +55,7 @@ bool EventScene::init() {
     if (!Layer::init()) return false;
     // The way back comes first: whatever cannot be built, it can always be taken.
     _menu = addMenu(*this, 2);
-    addButton(*_menu, skin::kSkin1, {0, 400, 112, 96},
+    addButton(*_menu, skin::kSkin1, skin::kBackButton,
               [this](hz::Node*) {
                   if (blocked()) return;
                   playCloseSound();

@@ -103,7 +103,7 @@ bool TounamentParticipationScene::init() {
     _handedStage = handOver().userStageInfo;
     _menu = addMenu(*this, 1);
     // The way back comes first: whatever cannot be built, it can always be taken.
-    addButton(*_menu, skin::kSkin1, {0, 400, 112, 96},
+    addButton(*_menu, skin::kSkin1, skin::kBackButton,
               [this](hz::Node*) {
                   if (blocked()) return;
                   playCloseSound();

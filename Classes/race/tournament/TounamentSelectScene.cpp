@@ -76,7 +76,7 @@ bool TounamentSelectScene::init() {
     _touchListener = addTouchListener(*this);
     // The way back comes first: whatever cannot be built, it can always be taken.
     _menu = addMenu(*this, kMenuOrder);
-    addButton(*_menu, skin::kSkin1, {0, 400, 112, 96},
+    addButton(*_menu, skin::kSkin1, skin::kBackButton,
               [this](hz::Node*) {
                   if (blocked() || (_statusBar && _statusBar->getIsAction())) return;
                   playCloseSound();

@@ -47,7 +47,6 @@ constexpr int kCutsPerFile = 6;
 constexpr float kCutWidth = 512;
 constexpr float kCutHeight = 336;
 
-constexpr hz::Rect kArrowCut{248, 400, 104, 96};
 constexpr float kArrowBob = 20;
 constexpr float kArrowSeconds = 0.5f;
 constexpr float kArrowEaseRate = 2.0f;
@@ -279,7 +278,7 @@ void TutorialManager::closeSubWindow() {
 }
 
 hz::Sprite* TutorialManager::createYajirusiSprite(hz::Vec2 position, float angle) {
-    hz::Sprite* arrow = createPicture(skin::kSkin1, kArrowCut);
+    hz::Sprite* arrow = createPicture(skin::kSkin1, skin::kPointerArrow);
     arrow->setScale(0.5f);
     arrow->setPosition(position);
     arrow->setRotation(angle);

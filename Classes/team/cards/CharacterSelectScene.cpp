@@ -36,7 +36,6 @@ constexpr hz::Rect kSkilMiddles[2] = {{384, 320, 368, 48}, {384, 528, 368, 48}};
 constexpr hz::Rect kSkilBottoms[2] = {{384, 368, 368, 48}, {384, 576, 368, 48}};
 constexpr hz::Rect kStatsFrame{0, 496, 272, 240};
 constexpr hz::Rect kBottomBar{384, 0, 640, 208};  // skin 2
-constexpr hz::Rect kBackButton{0, 400, 112, 96};
 constexpr hz::Rect kSkilUpButton{0, 736, 136, 96};
 constexpr hz::Rect kLevelUpButton{112, 400, 136, 96};
 constexpr hz::Rect kAlbumsButton{352, 400, 240, 96};
@@ -312,7 +311,7 @@ void CharacterSelectScene::addButtons() {
         hz::Vec2 at;
     };
     const Button buttons[] = {
-        {kBack, kBackButton, {28, t - 68}},         {kSkilUp, kSkilUpButton, {102, b + 200}},
+        {kBack, skin::kBackButton, {28, t - 68}},   {kSkilUp, kSkilUpButton, {102, b + 200}},
         {kLevelUp, kLevelUpButton, {34, b + 200}},  {kAlbums, kAlbumsButton, {68, b + 140}},
         {kRowLeft, skin::kArrowLeft, {16, b + 44}}, {kRowRight, skin::kArrowRight, {304, b + 45}}};
     for (const Button& entry : buttons) {
