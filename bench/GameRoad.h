@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -23,15 +24,17 @@
 
 namespace bench_road {
 
-// Resident size of this process, in megabytes.
-inline double residentMegabytes() {
+// A size of this process from /proc/self/status ("VmRSS:", its resident
+// size now; "VmHWM:", the most it has been resident), in megabytes.
+inline double statusMegabytes(const char* field = "VmRSS:") {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024;
+        if (line.rfind(field, 0) == 0) return std::strtod(line.c_str() + std::strlen(field), nullptr) / 1024;
     }
     return 0;
 }
+inline double residentMegabytes() { return statusMegabytes("VmRSS:"); }
 
 // The running scene's screen layer of the class `Screen`, when no scene change is under way.
 template <class Screen>

@@ -7,7 +7,8 @@
 // resident size (VmRSS) is read after every tenth race and every fiftieth
 // screen change, beside the textures and the game objects alive; at the end
 // the least, the most and the last reading and the growth from the first to
-// the last. The aim: under 400 MB and flat.
+// the last, and the most the process was resident at any moment. The aim:
+// under 400 MB and flat.
 //
 //   memory_bench [--races N] [--changes N]
 #include <unistd.h>
@@ -135,6 +136,8 @@ int main(int argc, char** argv) {
             if (done && (change + 1) % 50 == 0) session.read("after screen change " + std::to_string(change + 1));
         }
         readings = session.readings();
+        // The readings are taken on the home screen; a race holds more.
+        std::printf("the most resident at any moment, races included (VmHWM): %.1f MB\n", statusMegabytes("VmHWM:"));
     }
     fs::remove_all(data);
     summarise("races", readings, racesFrom > 0 ? racesFrom - 1 : 0, changesFrom + 1);
