@@ -1,6 +1,7 @@
 #include "race/tournament/TounamentSelectScene.h"
 
 #include <fmt/format.h>
+#include <algorithm>
 
 #include "animation/ActionGroups.h"
 #include "animation/Actions.h"
@@ -104,6 +105,7 @@ bool TounamentSelectScene::init() {
     _scrollView->setPosition(0, bottom() + 150);
     _scrollView->setDelegate(this);
     addChild(_scrollView);
+    showNewestCourse();
     _horizontalBar = ScrollBarView::create(_scrollView, ScrollBarView::kHorizontalOutside);
     _verticalBar = ScrollBarView::create(_scrollView, ScrollBarView::kVerticalInside);
 
@@ -214,6 +216,30 @@ hz::Layer* TounamentSelectScene::createStageMap() {
     _cursor->setAnchorPoint({0.25f, 0.5f});
     _cursor->setVisible(false);
     return map;
+}
+
+// The map opens where it always does; a player whose newest open course lies
+// outside that view finds it brought into view instead.
+void TounamentSelectScene::showNewestCourse() {
+    hz::MenuItemSprite* newest = nullptr;
+    unsigned newestIndex = 0;
+    for (const hz::Handle<hz::Node>& child : _stageMenu->getChildren()) {
+        auto* button = dynamic_cast<hz::MenuItemSprite*>(child.get());
+        auto* progress = button ? dynamic_cast<UserStageInfo*>(button->getUserObject()) : nullptr;
+        StageInfo* course = progress ? progress->getStageInfo() : nullptr;
+        if (!course || button->getTag() == kLockedTag || progress->getIsEventStage()) continue;
+        if (!newest || course->getStageIndex() > newestIndex) newestIndex = course->getStageIndex(), newest = button;
+    }
+    if (!newest) return;
+    const hz::Vec2 offset = _scrollView->getContentOffset();
+    const hz::Size view = _scrollView->getViewSize();
+    const hz::Rect box = newest->getBoundingBox();
+    const bool inView = box.minX() + offset.x >= 0 && box.maxX() + offset.x <= view.width &&
+                        box.minY() + offset.y >= 0 && box.maxY() + offset.y <= view.height;
+    if (inView) return;
+    const hz::Vec2 low = _scrollView->minContainerOffset(), high = _scrollView->maxContainerOffset();
+    const hz::Vec2 wanted = kMapOrigin - newest->getPosition();
+    _scrollView->setContentOffset({std::clamp(wanted.x, low.x, high.x), std::clamp(wanted.y, low.y, high.y)});
 }
 
 void TounamentSelectScene::selectCourse(hz::MenuItemSprite* button) {

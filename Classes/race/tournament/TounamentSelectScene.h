@@ -35,6 +35,7 @@ public:
 
     // The map picture with the course buttons and the cursor.
     hz::Layer* createStageMap();
+    void showNewestCourse();
     void selectCourse(hz::MenuItemSprite* button);
     // The course view of `course`, its right end label at 288.
     void update_courseLayer(StageInfo* course);
