@@ -105,20 +105,18 @@ public:
         options.drawEachFrame = measured;
         options.paced = measured;
         _driver = std::make_unique<playtest::Driver>(options);
+        // Every frame counts, also those that the race's thumb asks for.
+        _driver->setFrameObserver([this] { record(); });
     }
+    GameRoad(const GameRoad&) = delete;
+    GameRoad& operator=(const GameRoad&) = delete;
     playtest::Driver& driver() { return *_driver; }
 
     // The frames from now on count in a stretch of that name.
     void stretch(const std::string& name) { _stretches.push_back({name, {}, {}}); }
     const std::vector<Stretch>& stretches() const { return _stretches; }
 
-    void frames(int count) {
-        if (_stretches.empty()) return _driver->frames(count);
-        for (int i = 0; i < count; ++i) {
-            _driver->frames(1);
-            record();
-        }
-    }
+    void frames(int count) { _driver->frames(count); }
     // Frames, `every` at a time, until `holds`, for at most `seconds` of game time.
     bool until(const std::function<bool()>& holds, int seconds, int every = 1) {
         for (int frame = 0; frame < seconds * 60; frame += every) {

@@ -51,6 +51,7 @@
 
 #include "Driver.h"
 #include "GameRoad.h"
+#include "RacePlayer.h"
 #include "data/player/UserParameter.h"
 #include "data/save/Global.h"
 #include "graphics/Renderer.h"
@@ -154,116 +155,10 @@ public:
     Road(const fs::path& data, bool measured) : GameRoad(data, measured) {}
 
     picojson::object race() { return raceFigures(driver()); }
-    void slideToFront(double place) {
-        driver().down(face(place));
-        driver().move({kFaceX, (face(place).y + 100) / 2});
-        driver().up({kFaceX, 100});
-        frames(1);
-    }
-    // Suited racers take the lead in turn until the chain is at its top.
-    void raiseTheChain() {
-        for (int turn = 0; turn < 12 && num(race(), "chain") < 4; ++turn) {
-            const picojson::object r = race();
-            const int ground = int(num(r, "courseType"));
-            for (const picojson::object& m : teamOf(r)) {
-                const int suits = int(num(m, "suits"));
-                if (num(m, "card") != num(r, "leadCard") && (suits == ground || suits == 2)) {
-                    slideToFront(num(m, "place"));
-                    break;
-                }
-            }
-            frames(20);
-        }
-    }
-    // Steers the lead clear of what is just ahead of it on the road (the
-    // road scrolls up the screen: ahead is below); true when it had to.
-    bool dodge(const picojson::object& r) {
-        auto leadIt = r.find("lead"), aheadIt = r.find("ahead");
-        if (leadIt == r.end() || aheadIt == r.end() || !leadIt->second.is<picojson::object>() ||
-            !aheadIt->second.is<picojson::array>())
-            return false;
-        const picojson::object& lead = leadIt->second.get<picojson::object>();
-        const double x = num(lead, "x"), y = num(lead, "y"), w = num(lead, "w"), h = num(lead, "h");
-        std::vector<std::pair<double, double>> blocked;
-        for (const picojson::value& v : aheadIt->second.get<picojson::array>()) {
-            const picojson::object& o = v.get<picojson::object>();
-            const double top = num(o, "y") + num(o, "h") / 2, bottom = num(o, "y") - num(o, "h") / 2;
-            if (top < y - h / 2 - 160 || bottom > y + h / 2) continue;
-            const double half = (num(o, "w") + w) / 2 + 4;
-            blocked.emplace_back(num(o, "x") - half, num(o, "x") + half);
-        }
-        auto clear = [&](double at) {
-            return std::none_of(blocked.begin(), blocked.end(), [&](auto& b) { return at > b.first && at < b.second; });
-        };
-        if (clear(x)) return false;
-        double best = x, bestMove = 1e9;
-        for (double at = 97; at <= 222; at += 4)
-            if (clear(at) && std::abs(at - x) < bestMove) best = at, bestMove = std::abs(at - x);
-        if (bestMove > 1e8) return false;
-        driver().down({160, 300});
-        driver().move({160 + float(best - x), 300});
-        driver().up({160 + float(best - x), 300});
-        frames(1);
-        return true;
-    }
-    // A player's thumb, each tenth frame: steers round what is ahead; a
-    // tired or ill-suited lead hands over to the rested follower that suits
-    // the ground best; ready skills of suited, rested followers fire; in
-    // the goal area it taps the game up to its top speed.
-    void playAPass(int& cooldown) {
-        const picojson::object r = race();
-        const int ground = int(num(r, "courseType"));
-        if (flag(r, "goalArea")) {
-            if (num(r, "gameSpeed") < 3) tap(kWindow, 0);
-            return;
-        }
-        if (dodge(r) || cooldown > 0) return;
-        auto suits = [ground](const picojson::object& m) {
-            const int s = int(num(m, "suits"));
-            return s == ground || s == 2;
-        };
-        const std::vector<picojson::object> team = teamOf(r);
-        auto lead = std::find_if(team.begin(), team.end(), [](auto& m) { return num(m, "place") == 0; });
-        if (lead == team.end()) return;
-        const double leadStamina = num(*lead, "stamina");
-        const bool tired = leadStamina < 180;
-        if (tired || !suits(*lead)) {
-            double bestPlace = -1, bestScore = -1;
-            for (const picojson::object& m : team) {
-                const double stamina = num(m, "stamina");
-                if (num(m, "place") <= 0) continue;
-                if (tired ? stamina < leadStamina + 120 : (!suits(m) || stamina < 300)) continue;
-                // A racer of this ground before an all-rounder.
-                const double score =
-                    (int(num(m, "suits")) == ground ? 2000 : (int(num(m, "suits")) == 2 ? 1000 : 0)) + stamina;
-                if (score > bestScore) bestScore = score, bestPlace = num(m, "place");
-            }
-            if (bestPlace > 0) {
-                slideToFront(bestPlace);
-                cooldown = 90;
-                return;
-            }
-        }
-        for (const picojson::object& m : team)
-            if (flag(m, "skillReady") && num(m, "place") > 0 && suits(m) && num(m, "stamina") >= 300 &&
-                !flag(m, "skillHoldsLine")) {
-                tap(face(num(m, "place")), 0);
-                cooldown = 90;
-                return;
-            }
-    }
-    void playToTheEnd(int seconds) {
-        int cooldown = 0;
-        until(
-            [&] {
-                const picojson::object r = race();
-                if (r.empty() || flag(r, "goal") || flag(r, "gameOver")) return true;
-                playAPass(cooldown);
-                cooldown -= 10;
-                return false;
-            },
-            seconds, 10);
-    }
+    // The race journeys' thumb plays the races.
+    void slideToFront(double place) { _thumb.slideToFront(place); }
+    void raiseTheChain() { _thumb.raiseTheChain(); }
+    void playToTheEnd(int seconds) { _thumb.playToTheEnd(seconds); }
 
     // ---- the main tutorial ----------------------------------------------------
     TutorialManager* tutorial() { return TutorialManager::getInstance(); }
@@ -533,11 +428,15 @@ public:
     double cpuPerGameSecond(int seconds, bool everyFrameDrawn) {
         const double before = processCpuSeconds();
         for (int frame = 0; frame < seconds * 60; ++frame) {
-            if (everyFrameDrawn) hz::Director::get().getRenderer()->invalidate();
+            hz::Renderer* renderer = hz::Director::get().getRenderer();  // none before a frame is drawn
+            if (everyFrameDrawn && renderer) renderer->invalidate();
             driver().frames(1);
         }
         return (processCpuSeconds() - before) / seconds;
     }
+
+private:
+    playtest::RacePlayer _thumb{driver()};
 };
 
 // Prints "key value..." lines for the parent to gather.

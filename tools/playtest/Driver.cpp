@@ -148,6 +148,7 @@ void Driver::frames(int count) {
         _lastFrameSeconds = std::chrono::duration<double>(steady_clock::now() - started).count();
         _lastFrameCpuSeconds = threadCpuSeconds() - cpuStarted;
         if (!_options.paced) settle();
+        if (_frameObserver) _frameObserver();
     }
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +42,8 @@ public:
     const std::string& dataDir() const { return _options.host.dataDir; }
 
     void frames(int count);
+    // Runs after every frame, whoever asked for it (a benchmark counting them).
+    void setFrameObserver(std::function<void()> observer) { _frameObserver = std::move(observer); }
     // Draws and shows every frame from now on, or only for shots.
     void setDrawEachFrame(bool drawn) { _options.drawEachFrame = drawn; }
     // The wall time of the last frame's step (and drawing, when every frame
@@ -82,6 +85,7 @@ private:
     double _lastFrameSeconds = 0;
     double _lastFrameCpuSeconds = 0;
     std::chrono::steady_clock::time_point _nextFrame;
+    std::function<void()> _frameObserver;
 };
 
 // The one line of JSON that reports a failure.
