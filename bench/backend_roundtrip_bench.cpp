@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "BackendLink.h"
+#include "BenchView.h"
 #include "MedianReporter.h"
 #include "core/BackgroundWork.h"
 #include "data/backend/ZUZAzuvaveManager.h"
@@ -17,7 +18,6 @@
 #include "data/player/UserItem.h"
 #include "data/save/Global.h"
 #include "files/FileUtils.h"
-#include "graphics/GLView.h"
 #include "scene/Director.h"
 #include "scene/Scene.h"
 
@@ -46,12 +46,8 @@ bool request(bool (ZUZAzuvaveManager::*start)()) {
 }
 
 bool setUp() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    hz::GLView* view = hz::GLView::create("bench");
-    if (!view) return false;
-    view->setDesignResolutionSize(320, 568, hz::ResolutionPolicy::ShowAll);
+    if (!bench::openView()) return false;
     hz::Director& director = hz::Director::get();
-    director.setOpenGLView(view);
     gFolder = fs::temp_directory_path() / fmt::format("hz-roundtrip-{}", ::getpid());
     fs::remove_all(gFolder);
     fs::create_directories(gFolder);

@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "BenchView.h"
 #include "animation/KeyframeData.h"
 #include "animation/KeyframeLibrary.h"
 #include "animation/KeyframePlayer.h"
 #include "files/FileUtils.h"
-#include "graphics/GLView.h"
 #include "scene/Director.h"
 #include "scene/Scene.h"
 
@@ -91,11 +91,8 @@ bool setUp() {
     hz::FileUtils::get().setPackagePath(root.string());
     hz::FileUtils::get().setWritablePath((root / "writable").string());
 
-    hz::GLView* view = hz::GLView::create("bench");
-    if (!view) return false;
-    view->setDesignResolutionSize(320, 568, hz::ResolutionPolicy::ShowAll);
+    if (!bench::openView()) return false;
     hz::Director& director = hz::Director::get();
-    director.setOpenGLView(view);
     hz::Scene* scene = hz::Scene::create();
     director.runWithScene(scene);
     director.step();
@@ -108,6 +105,7 @@ bool setUp() {
         scene->addChild(player);
         director.step();
     }
+    director.render();  // the first frame makes the renderer the benchmarks draw with
     gFinish = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
     fs::remove_all(root);  // the set and its sheet are loaded
     return gFinish != nullptr;
@@ -158,7 +156,6 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
     benchmark::Initialize(&argc, argv);
     if (!setUp()) {
         fmt::print(stderr, "cannot set up the players: {}\n", SDL_GetError());

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "BenchView.h"
 #include "core/BackgroundWork.h"
 #include "data/master/CharacterParameter.h"
 #include "data/master/JsonParse.h"
@@ -22,7 +23,6 @@
 #include "data/player/UserParameter.h"
 #include "data/save/Global.h"
 #include "files/FileUtils.h"
-#include "graphics/GLView.h"
 #include "graphics/Renderer.h"
 #include "scene/Director.h"
 #include "scene/Scene.h"
@@ -57,11 +57,8 @@ bool setUp() {
     files.setPackagePath(content.string() + "/");
     files.setWritablePath(root.string() + "/");
 
-    hz::GLView* view = hz::GLView::create("bench");
-    if (!view) return false;
-    view->setDesignResolutionSize(320, 568, hz::ResolutionPolicy::ShowAll);
+    if (!bench::openView()) return false;
     hz::Director& director = hz::Director::get();
-    director.setOpenGLView(view);
     hz::Scene* scene = hz::Scene::create();
     director.runWithScene(scene);
     director.step();
@@ -125,15 +122,4 @@ BENCHMARK(BM_PartyListScroll)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    benchmark::Initialize(&argc, argv);
-    if (!setUp()) {
-        fmt::print(stderr, "cannot set up the editor with every card: {}\n", SDL_GetError());
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    fmt::print("the frame's budget is 16.7 ms\n");
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::runFrameBenchmarks(argc, argv, setUp, "the editor with every card"); }

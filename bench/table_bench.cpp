@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "graphics/GLView.h"
+#include "BenchView.h"
 #include "graphics/Renderer.h"
 #include "graphics/Sprite.h"
 #include "input/Menu.h"
@@ -81,11 +81,8 @@ World& world() {
 
 bool setUp() {
     World& w = world();
-    hz::GLView* view = hz::GLView::create("bench");
-    if (!view) return false;
-    view->setDesignResolutionSize(320, 568, hz::ResolutionPolicy::ShowAll);
+    if (!bench::openView()) return false;
     hz::Director& director = hz::Director::get();
-    director.setOpenGLView(view);
     hz::Scene* scene = hz::Scene::create();
     w.table = hz::TableView::create(&w.rows, kViewSize);
     w.table->setPosition(0, 44);
@@ -148,15 +145,4 @@ BENCHMARK(BM_TableScrollEndToEnd)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    benchmark::Initialize(&argc, argv);
-    if (!setUp()) {
-        fmt::print(stderr, "cannot set up the view: {}\n", SDL_GetError());
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    fmt::print("the frame's budget is 16.7 ms\n");
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::runFrameBenchmarks(argc, argv, setUp, "the view"); }
