@@ -102,6 +102,9 @@ bool isSkinCut(const hz::Node::Description& d, const char* sheet, const hz::Rect
            d.cut.origin.y == cut.origin.y && d.cut.size.width == cut.size.width && d.cut.size.height == cut.size.height;
 }
 
+// The tint of a button that does nothing yet.
+constexpr hz::Color3B kGreyedOut{128, 128, 128};
+
 bool onScreen(hz::Vec2 point) { return point.x >= 0 && point.x <= 320 && point.y >= 0 && point.y <= 568; }
 
 // The buttons and text boxes that take a tap now, whether each looks like a
@@ -126,14 +129,17 @@ std::vector<Button> buttons() {
         const hz::Size size = node.getContentSize();
         const hz::Vec2 centre = node.convertToWorldSpace(hz::Vec2(size.width / 2, size.height / 2));
         if (!onScreen(centre)) return;
+        // A way out drawn grey waits for something first (the party editor's
+        // close waits for its six slots): a player does that before it.
         bool wayOut = false;
         node.walkInDrawingOrder([&](hz::Node& part, int) {
             hz::Node::Description d;
             part.describe(d);
-            wayOut = wayOut || isSkinCut(d, skin::kSkin2, skin::kCloseCross) ||
-                     isSkinCut(d, skin::kSkin1, skin::kCloseButton) || isSkinCut(d, skin::kSkin1, skin::kBackButton) ||
-                     isSkinCut(d, "obj_race_01.png", skin::kOkButton) ||
-                     isSkinCut(d, "obj_race_01.png", skin::kCancelButton);
+            const bool looksLikeOne =
+                isSkinCut(d, skin::kSkin2, skin::kCloseCross) || isSkinCut(d, skin::kSkin1, skin::kCloseButton) ||
+                isSkinCut(d, skin::kSkin1, skin::kBackButton) || isSkinCut(d, "obj_race_01.png", skin::kOkButton) ||
+                isSkinCut(d, "obj_race_01.png", skin::kCancelButton);
+            wayOut = wayOut || (looksLikeOne && !(part.getColor() == kGreyedOut));
         });
         found.push_back({centre, wayOut, uncovered});
     });
