@@ -7,8 +7,9 @@
 // resident size (VmRSS) is read after every tenth race and every fiftieth
 // screen change, beside the textures and the game objects alive; at the end
 // the least, the most and the last reading and the growth from the first to
-// the last, and the most the process was resident at any moment. The aim:
-// under 400 MB and flat.
+// the last, the most a race held (read every frame of it; a race that holds
+// more than all before it is named) and the most the process was resident at
+// any moment, with where it was reached. The aim: under 400 MB and flat.
 //
 // With --grown, the session starts from a copy of a data folder that the bot
 // has grown (`playtest --data DIR --bot SHOTS --bot-races 150`): a player with
@@ -182,6 +183,7 @@ public:
     // Race `number` of the session on `course`: played a while and retired,
     // or (every fifth) run to its end and given up.
     bool race(int number, int course) {
+        _racePeak = 0;
         const std::string answer = driver().execute("race " + std::to_string(course));
         if (answer.rfind("{\"ok\":true", 0) != 0) return fail("race " + std::to_string(course) + ": " + answer);
         if (!until([&] { return TestRun::running() != nullptr && !hz::Director::get().isInTransition(); }, 30, 5))
@@ -201,6 +203,12 @@ public:
             tap(kYes);
         }
         if (!until([&] { return TestRun::running() == nullptr; }, 20)) return fail("the race did not end");
+        _racePeaks.push_back(_racePeak);
+        if (_racePeak > _mostInARace) {
+            _mostInARace = _racePeak;
+            std::printf("race %2d, course %2d: the most resident in a race so far, %.1f MB (%s, textures %.1f MB)\n",
+                        number + 1, course, _racePeak, _racePeakWhere.c_str(), _racePeakTextures);
+        }
         return settleHome();
     }
 
@@ -270,7 +278,7 @@ private:
 
     std::vector<Reading> _readings;
     playtest::RacePlayer _thumb{driver()};
-    double _racePeak = 0, _racePeakTextures = 0, _breakdownAt = 0, _mostAtAnyMoment = 0;
+    double _racePeak = 0, _racePeakTextures = 0, _breakdownAt = 0, _mostAtAnyMoment = 0, _mostInARace = 0;
     std::string _racePeakWhere, _mostWhere;
     bool _breakdownDue = false, _breakdown = false;
     std::vector<double> _racePeaks;
@@ -346,8 +354,8 @@ int main(int argc, char** argv) {
         readings = session.readings();
         if (!session.racePeaks().empty()) {
             const auto [least, most] = std::minmax_element(session.racePeaks().begin(), session.racePeaks().end());
-            std::printf("the most resident in a race and its result: %.1f MB at the least, %.1f at the most\n", *least,
-                        *most);
+            std::printf("the most resident in a race (and its result): %.1f MB at the least, %.1f at the most\n",
+                        *least, *most);
         }
         // The readings are taken on the home screen; a race holds more.
         std::printf("the most resident at any moment, races included (VmHWM): %.1f MB, reached in %s\n",
