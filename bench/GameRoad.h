@@ -112,6 +112,9 @@ public:
     GameRoad& operator=(const GameRoad&) = delete;
     playtest::Driver& driver() { return *_driver; }
 
+    // Runs after every frame, also those that the race's thumb asks for.
+    void eachFrame(std::function<void()> observer) { _eachFrame = std::move(observer); }
+
     // The frames from now on count in a stretch of that name.
     void stretch(const std::string& name) { _stretches.push_back({name, {}, {}}); }
     const std::vector<Stretch>& stretches() const { return _stretches; }
@@ -206,6 +209,7 @@ public:
 
 private:
     void record() {
+        if (_eachFrame) _eachFrame();
         if (_stretches.empty()) return;
         _stretches.back().wall.push_back(_driver->lastFrameSeconds() * 1000);
         _stretches.back().cpu.push_back(_driver->lastFrameCpuSeconds() * 1000);
@@ -214,6 +218,7 @@ private:
     std::unique_ptr<playtest::Driver> _driver;
     std::vector<Stretch> _stretches;
     std::vector<std::string> _stuck;
+    std::function<void()> _eachFrame;
 };
 
 }  // namespace bench_road

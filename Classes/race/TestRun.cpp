@@ -1,6 +1,8 @@
 #include "race/TestRun.h"
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <set>
 #include <utility>
 
@@ -28,6 +30,7 @@
 #include "race/course/StageManager.h"
 #include "race/racers/Character.h"
 #include "race/racers/CharacterManager.h"
+#include "race/racers/RivalCharacter.h"
 #include "race/skills/ActiveSkils.h"
 #include "race/skills/SkilManager.h"
 #include "race/windows/AcquisitionWindow.h"
@@ -126,6 +129,36 @@ void purgeCaches(int piece = 0) {
     hz::Director::get().performInGameThread([next] { purgeCaches(next); });
 }
 
+// Every picture that nothing shows, and the keyframe sets that hold the
+// sheets of the screens before: in one go, before new loads come into the
+// cache (a load finished and not yet shown would be unused too).
+void dropUnusedPictures() {
+    hz::KeyframeLibrary::get().removeAllData();
+    hz::TextureCache::get().removeUnusedTextures();
+}
+
+// Whether a racer's cut-in can show in the race. The team's do (its skills,
+// the ace and the ace assist). A rival's shows in its notice halfway, which
+// picks a marked rival (one that drops something), and in the goal area's
+// face-off, which shows the leads of rival teams that are marked or have a
+// marked one behind them (who takes the lead there); the rest never show one.
+bool showsCutIn(const Character& racer) {
+    const auto* rival = dynamic_cast<const RivalCharacter*>(&racer);
+    if (!rival) return true;
+    if (rival->getDrop() > 0) return true;
+    const auto* behind = dynamic_cast<const RivalCharacter*>(rival->getBackCharacter());
+    return rival->getTeamPositionNo() == 0 && behind && behind->getDrop() > 0;
+}
+
+// Takes the sheets out of the texture cache, one a frame; each is freed then
+// unless something still shows it.
+void releaseSheets(const std::shared_ptr<std::vector<hz::Handle<hz::Texture>>>& sheets) {
+    if (sheets->empty()) return;
+    hz::TextureCache::get().removeTexture(sheets->back().get());
+    sheets->pop_back();
+    if (!sheets->empty()) hz::Director::get().performInGameThread([sheets] { releaseSheets(sheets); });
+}
+
 }  // namespace
 
 void TestRun::setGoalResultMaker(GoalResultMaker maker) { goalResultMaker() = std::move(maker); }
@@ -193,6 +226,10 @@ void TestRun::startLoading() {
     if (StageInfo* course = _stageManager->getStageInfo())
         for (long i = 0; i < course->getStageRivalCharacterLength(); ++i)
             addFace(course->getStageRivalCharacters<Character>(i)->getChParam());
+    // The screens before the race are gone by now; what they left in the
+    // caches goes before the race's own pictures come, so that a race and
+    // its result never hold the home screen's sheets beside their own.
+    dropUnusedPictures();
     for (const char* sheet : kPackageSheets)
         if (hz::Texture* texture = hz::TextureCache::get().addImage(sheet)) texture->getName();
     hz::Director::get().performInGameThread([this] {
@@ -341,19 +378,51 @@ void TestRun::finishSetUp() {
 
 // The animations the race plays as it runs, read before the race is shown
 // rather than in the frame that first plays one: the race's own
-// presentations, every racer's cut-in (a rival's shows in its notice and the
-// face-off) and the skill effect of each racer of the team.
+// presentations, the cut-ins and the skill effect of each racer of the team.
 std::vector<std::string> TestRun::effectNames() const {
     std::vector<std::string> names(std::begin(kRaceEffects), std::end(kRaceEffects));
     names.insert(names.end(), {"eff_14_01", "eff_15_01"});
+    const std::vector<std::string> cutIns = cutInNames();
+    names.insert(names.end(), cutIns.begin(), cutIns.end());
     for (const hz::Handle<Character>& racer : _characterManager->getCharacters()) {
         CharacterParameter* card = racer->getChParam();
         if (!card) continue;
-        if (!card->getKtinImgName().empty()) names.push_back(card->getKtinImgName());
         if (SkilParameter* skill = racer->getTeamNo() == -1 ? card->getSkilParam() : nullptr)
             if (const char* effect = activeSkilEffectFile(skill->getEfficacyType())) names.push_back(effect);
     }
     return names;
+}
+
+// The cut-in of every racer who can show one, each once. Each is cut from a
+// 1024 x 1024 sheet of its own, so a racer who never shows one has none loaded.
+std::vector<std::string> TestRun::cutInNames() const {
+    std::vector<std::string> names;
+    for (const hz::Handle<Character>& racer : _characterManager->getCharacters()) {
+        CharacterParameter* card = racer->getChParam();
+        if (!card || card->getKtinImgName().empty() || !showsCutIn(*racer)) continue;
+        if (std::find(names.begin(), names.end(), card->getKtinImgName()) == names.end())
+            names.push_back(card->getKtinImgName());
+    }
+    return names;
+}
+
+// Once the result shows, the race plays no cut-in again: their sheets, the
+// largest pictures of the race, go one a frame (a cut-in still on the screen
+// keeps its own until it ends), and the result has their room.
+void TestRun::releaseCutIns() {
+    auto sheets = std::make_shared<std::vector<hz::Handle<hz::Texture>>>();
+    hz::KeyframeLibrary& library = hz::KeyframeLibrary::get();
+    for (const std::string& name : cutInNames())
+        if (const hz::KeyframeSet* set = library.getData(name))
+            for (std::size_t a = 0; a < set->getData().animations.size(); ++a)
+                for (std::size_t p = 0; p < set->getData().animations[a].parts.size(); ++p)
+                    if (hz::Texture* sheet = set->sheet(int(a), p);
+                        sheet && std::find(sheets->begin(), sheets->end(), sheet) == sheets->end())
+                        sheets->emplace_back(sheet);
+    // The race's other sets go too; a set the result plays is read again
+    // from its file, its sheets still in the texture cache.
+    library.removeAllData();
+    releaseSheets(sheets);
 }
 
 // Its sheets are decoded and on the GPU before the race is shown, so that the
@@ -433,7 +502,10 @@ void TestRun::update(float dt) {
         _stageManager->update(dt, _stageLayer);
         if (_stageManager->isGoal() && !_result && _uiLayer && goalResultMaker()) {
             _result = goalResultMaker()(*this);
-            if (_result) _uiLayer->addChild(_result);
+            if (_result) {
+                _uiLayer->addChild(_result);
+                releaseCutIns();
+            }
         }
     }
 }

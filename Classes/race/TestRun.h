@@ -93,7 +93,9 @@ private:
     std::vector<std::function<bool()>> setUpSteps();
     void finishSetUp();
     std::vector<std::string> effectNames() const;
+    std::vector<std::string> cutInNames() const;
     void preloadEffect(const std::string& name);
+    void releaseCutIns();
     void continueRace();
     void tutorialPause();
     void tutorialResume();

@@ -332,4 +332,11 @@ std::size_t TextureCache::textureBytes() const {
     return bytes;
 }
 
+std::vector<TextureCache::Listed> TextureCache::listTextures() const {
+    std::vector<Listed> listed;
+    for (const auto& [key, texture] : _textures)
+        listed.push_back({key, texture->byteSize(), texture->referenceCount() > 1});
+    return listed;
+}
+
 }  // namespace hz

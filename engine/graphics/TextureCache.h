@@ -85,6 +85,14 @@ public:
     std::size_t textureCount() const { return _textures.size(); }
     std::size_t textureBytes() const;
     std::size_t pendingLoads() const { return _requests.size(); }
+    // Every texture listed, by key, with its bytes and whether anything but
+    // the cache holds it (a sprite, a keyframe set), for memory reports.
+    struct Listed {
+        std::string key;
+        std::size_t bytes = 0;
+        bool held = false;
+    };
+    std::vector<Listed> listTextures() const;
 
 private:
     TextureCache() = default;

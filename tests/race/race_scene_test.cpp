@@ -1,12 +1,20 @@
 // The race scene on the built master data: a course that cannot be built
 // whole is not raced (a notice says so and the player goes home, nothing of
 // the race kept); course 1 builds whole, with its chips, objects and rivals,
-// and runs its standing start; a skill cut-in stands the race for the rest of
-// the frame, every later pass included, while the result still ticks.
+// and runs its standing start, with the cut-ins of the team and of the marked
+// rivals loaded and those of the rivals who never show one not; a skill
+// cut-in stands the race for the rest of the frame, every later pass
+// included, while the result still ticks; the cut-ins' sheets go once the
+// result shows.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
 #include <utility>
+#include <vector>
 
+#include "animation/KeyframeLibrary.h"
+#include "data/master/CharacterParameter.h"
 #include "data/master/JsonParse.h"
 #include "data/master/StageChip.h"
 #include "data/master/StageInfo.h"
@@ -17,6 +25,7 @@
 #include "race/TestRun.h"
 #include "race/course/StageManager.h"
 #include "race/racers/CharacterManager.h"
+#include "race/racers/RivalCharacter.h"
 #include "race/skills/SkilManager.h"
 #include "scene/Director.h"
 #include "scene/Node.h"
@@ -126,6 +135,25 @@ TEST_F(RaceSceneTest, CourseOneBuildsWholeAndStandsForItsCountDown) {
     EXPECT_GT(stage->getDistance(), 0);
 }
 
+TEST_F(RaceSceneTest, OnlyTheCutInsThatCanShowAreLoadedUnderTheLoadingScene) {
+    handOver(course(1));
+    runScene(TestRun::createScene());
+    ASSERT_TRUE(pumpUntil([] { return TestRun::running() && TestRun::running()->isSetUp(); }, 900));
+    // A rival team's follower shows none unless it is marked (its notice) or
+    // leads with a marked one behind it (the goal area's face-off).
+    std::set<std::string> shown, never;
+    for (const hz::Handle<Character>& racer : CharacterManager::getInstance()->getCharacters()) {
+        const std::string cutIn = racer->getChParam()->getKtinImgName();
+        auto* rival = dynamic_cast<RivalCharacter*>(racer.get());
+        const bool follower = rival && rival->getDrop() <= 0 && rival->getTeamPositionNo() != 0;
+        (follower ? never : shown).insert(cutIn);
+    }
+    for (const std::string& cutIn : shown) never.erase(cutIn);  // one person, one file
+    ASSERT_FALSE(never.empty()) << "course 1 has a follower of a person of its own";
+    for (const std::string& cutIn : shown) EXPECT_TRUE(hz::KeyframeLibrary::get().hasData(cutIn)) << cutIn;
+    for (const std::string& cutIn : never) EXPECT_FALSE(hz::KeyframeLibrary::get().hasData(cutIn)) << cutIn;
+}
+
 TEST_F(RaceSceneTest, ASkillCutInStandsTheRestOfTheFrameWhileTheResultTicksOnce) {
     hz::Handle<CountingResult> result;
     TestRun::setGoalResultMaker([&](TestRun&) -> hz::Layer* {
@@ -157,8 +185,17 @@ TEST_F(RaceSceneTest, ASkillCutInStandsTheRestOfTheFrameWhileTheResultTicksOnce)
     tap(160, 300);
     tap(160, 300);
     ASSERT_EQ(race->getGameSpeed(), 3);
+    // The cut-ins, loaded until the result shows (this player has not
+    // downloaded their sheets, which go with them).
+    std::vector<std::string> cutIns;
+    for (const hz::Handle<Character>& racer : team->getCharacters())
+        if (hz::KeyframeLibrary::get().hasData(racer->getChParam()->getKtinImgName()))
+            cutIns.push_back(racer->getChParam()->getKtinImgName());
+    ASSERT_FALSE(cutIns.empty());
     stage->setDistance(int(built->getStageRoadMax()));
     ASSERT_TRUE(pumpUntil([&] { return result != nullptr; }, 60));
+    for (const std::string& cutIn : cutIns)
+        EXPECT_FALSE(hz::KeyframeLibrary::get().hasData(cutIn)) << cutIn << " stays after the goal";
 
     // Race passes and result steps of the next frame.
     auto frame = [&] {

@@ -1,7 +1,7 @@
-// The loading screen pushed over a scene: it counts the pictures in, shows
-// the count before each arrival on its bar, runs its completion once and
-// gives the screen back to the scene below; its set-up steps run a piece a
-// frame before the completion.
+// The loading screen pushed over a scene: it asks for a few pictures at a
+// time, counts them in, shows the count before each arrival on its bar, runs
+// its completion once and gives the screen back to the scene below; its
+// set-up steps run a piece a frame before the completion.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -33,6 +33,10 @@ TEST_F(LoadingSceneTest, CountsThePicturesInAndPopsOnTheLast) {
          {0, 25, 50, 75}},
         {"one picture", {"system/obj_race_01.png"}, {0}},
         {"missing ones count too", {"system/none_such.png", "nowhere/none.png"}, {0, 50}},
+        {"six pictures, four asked for at a time",
+         {"system/obj_race_01.png", "system/obj_race_02.png", "system/hz_sys_08.png", "system/win_sta_01.png",
+          "system/none_such.png", "system/obj_race_01.png"},
+         {0, 1.0f / 6 * 100, 2.0f / 6 * 100, 3.0f / 6 * 100, 4.0f / 6 * 100, 5.0f / 6 * 100}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -51,6 +55,7 @@ TEST_F(LoadingSceneTest, CountsThePicturesInAndPopsOnTheLast) {
 
         std::set<float> shown;
         ASSERT_TRUE(pumpUntil([&] {
+            EXPECT_LE(hz::TextureCache::get().pendingLoads(), 4u);
             if (loading->getLoadedCount() > 0) {
                 float expected = float(loading->getLoadedCount() - 1) / float(c.paths.size()) * 100;
                 EXPECT_FLOAT_EQ(loading->getProgressBar()->getPercentage(), expected);

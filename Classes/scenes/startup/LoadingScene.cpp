@@ -1,5 +1,7 @@
 #include "scenes/startup/LoadingScene.h"
 
+#include <algorithm>
+
 #include "graphics/ProgressTimer.h"
 #include "graphics/TextureCache.h"
 #include "scene/Director.h"
@@ -7,7 +9,12 @@
 
 namespace {
 constexpr const char* kLoadingText = "読み込み中...";
-}
+// Pictures asked for at a time: the next is asked for as one arrives. A
+// decoded picture waits for the game thread to take it to the GPU, so all
+// of a race's asked for at once would stand in memory side by side, beside
+// their textures; a few keep the decoding thread busy all the same.
+constexpr std::size_t kLoadsInFlight = 4;
+}  // namespace
 
 LoadingScene* LoadingScene::create() { return hz::create<LoadingScene>(); }
 
@@ -39,14 +46,21 @@ bool LoadingScene::start_global_imageLoad(const std::vector<std::string>& paths,
     _onComplete = std::move(onComplete);
     _loadedCount = 0;
     _textureCount = static_cast<int>(paths.size());
-    for (const std::string& path : paths)
-        hz::TextureCache::get().addImageFromZipAsync(path, this, [this](hz::Texture*) { onTextureLoaded(); });
+    _paths = paths;
+    _nextPath = 0;
+    while (_nextPath < std::min(_paths.size(), kLoadsInFlight)) askForNext();
     return true;
+}
+
+void LoadingScene::askForNext() {
+    hz::TextureCache::get().addImageFromZipAsync(_paths[_nextPath++], this,
+                                                 [this](hz::Texture*) { onTextureLoaded(); });
 }
 
 void LoadingScene::onTextureLoaded() {
     // The bar shows the pictures in before this one, so it never reaches 100.
     if (_progressBar) _progressBar->setPercentage(float(_loadedCount) / float(_textureCount) * 100);
+    if (_nextPath < _paths.size()) askForNext();
     if (++_loadedCount == _textureCount) loadComplete();
 }
 

@@ -1,5 +1,5 @@
 // The loading screen: pushed over the running scene while a list of pictures
-// loads from the downloaded archives in the background. It shows a blinking
+// loads from the downloaded archives in the background, a few at a time. It shows a blinking
 // "読み込み中...", a bar that counts the pictures that have arrived and six
 // hopping runners, and when the last picture is in it runs its set-up steps,
 // one a frame while it keeps drawing, then its completion, and pops itself.
@@ -48,10 +48,13 @@ public:
     std::string describeClass() const override { return "LoadingScene"; }
 
 private:
+    void askForNext();
     void onTextureLoaded();
 
     hz::Handle<hz::ProgressTimer> _progressBar;
     hz::Handle<hz::Layer> _contentLayer;
+    std::vector<std::string> _paths;
+    std::size_t _nextPath = 0;
     int _textureCount = 0;
     int _loadedCount = 0;
     std::function<void()> _onComplete;
