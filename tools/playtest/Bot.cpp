@@ -8,8 +8,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
+#include <iterator>
 #include <limits>
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -719,6 +722,23 @@ bool Bot::waitForTickets(int needed) {
 }
 
 // Drags the map until the course's button stands well inside its view.
+// The first of `points` that no course button of the map covers (the last
+// when each is covered).
+hz::Vec2 clearOfCourses(TounamentSelectScene& map, std::initializer_list<hz::Vec2> points) {
+    for (const hz::Vec2& point : points) {
+        bool covered = false;
+        for (const hz::Handle<hz::Node>& child : map.getStageMenu()->getChildren()) {
+            const hz::Rect box = child->getBoundingBox();
+            const hz::Vec2 low = child->getParent()->convertToWorldSpace({box.minX(), box.minY()});
+            const hz::Vec2 high = child->getParent()->convertToWorldSpace({box.maxX(), box.maxY()});
+            covered = covered ||
+                      (point.x >= low.x - 4 && point.x <= high.x + 4 && point.y >= low.y - 4 && point.y <= high.y + 4);
+        }
+        if (!covered) return point;
+    }
+    return *std::prev(points.end());
+}
+
 bool Bot::bringIntoView(TounamentSelectScene& map, hz::MenuItemSprite*& button, int index) {
     auto find = [&] {
         button = nullptr;
@@ -734,16 +754,25 @@ bool Bot::bringIntoView(TounamentSelectScene& map, hz::MenuItemSprite*& button, 
     auto tappable = [](hz::Vec2 at) {
         return at.x > 12 && at.x < 308 && at.y > 170 && at.y < 470 && !(at.x > 205 && at.y > 400);
     };
-    for (int drag = 0; drag < 12; ++drag) {
+    // The map opens at the newest open course: an older one can lie many
+    // drags away. A drag that moves nothing has met the map's edge.
+    std::optional<hz::Vec2> before;
+    for (int drag = 0; drag < 60; ++drag) {
         if (!find()) return false;
         const hz::Vec2 at = centreOf(button);
         // Well inside, or as far in as the map's edge lets it come.
         if (tappable(at) && std::abs(at.x - 160) < 100 && std::abs(at.y - 300) < 100) return true;
+        if (before && std::abs(before->x - at.x) < 1 && std::abs(before->y - at.y) < 1) break;
+        before = at;
         const float dx = std::clamp(160 - at.x, -120.0f, 120.0f), dy = std::clamp(300 - at.y, -120.0f, 120.0f);
-        _driver.down({160, 330});
-        for (int step = 1; step <= 8; ++step) _driver.move({160 + dx * float(step) / 8, 330 + dy * float(step) / 8});
+        // The finger goes down on the map itself: on a course, the course
+        // takes the touch and the map stays.
+        const hz::Vec2 from = clearOfCourses(map, {{160, 330}, {60, 250}, {250, 250}, {60, 420}, {160, 200}});
+        _driver.down(from);
+        for (int step = 1; step <= 8; ++step)
+            _driver.move({from.x + dx * float(step) / 8, from.y + dy * float(step) / 8});
         _driver.frames(10);  // held still: no fling
-        _driver.up({160 + dx, 330 + dy});
+        _driver.up({from.x + dx, from.y + dy});
         _driver.frames(30);
     }
     return find() && tappable(centreOf(button));
