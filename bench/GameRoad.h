@@ -7,9 +7,11 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -35,6 +37,13 @@ inline double statusMegabytes(const char* field = "VmRSS:") {
     return 0;
 }
 inline double residentMegabytes() { return statusMegabytes("VmRSS:"); }
+
+// Seconds of processor time of every thread of this process.
+inline double processCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
 
 // The running scene's screen layer of the class `Screen`, when no scene change is under way.
 template <class Screen>
@@ -92,6 +101,13 @@ inline constexpr const char* kWelcome = "ころころランナーズへ";
 struct Stretch {
     std::string name;
     std::vector<double> wall, cpu;  // milliseconds, one a frame
+    // Seconds on the steady clock (CLOCK_MONOTONIC, as perf's -k mono
+    // stamps its samples) at each frame's end.
+    std::vector<double> ends;
+    // Milliseconds of processor time of every thread of the process (the
+    // rasterizer's, the decoders' and the service's too) from the end of
+    // the frame before to the end of this one.
+    std::vector<double> process;
 };
 
 class GameRoad {
@@ -116,7 +132,7 @@ public:
     void eachFrame(std::function<void()> observer) { _eachFrame = std::move(observer); }
 
     // The frames from now on count in a stretch of that name.
-    void stretch(const std::string& name) { _stretches.push_back({name, {}, {}}); }
+    void stretch(const std::string& name) { _stretches.push_back({name, {}, {}, {}, {}}); }
     const std::vector<Stretch>& stretches() const { return _stretches; }
 
     void frames(int count) { _driver->frames(count); }
@@ -129,11 +145,10 @@ public:
         return holds();
     }
     bool shows(const char* text) { return !hz::Director::get().isInTransition() && _driver->showsText(text); }
+    // The down and the up each take a frame, counted by the frame observer.
     void tap(hz::Vec2 at, int after = 6) {
         _driver->down(at);
-        record();
         _driver->up(at);
-        record();
         frames(after);
     }
     bool type(const std::string& text) { return _driver->execute("type " + text).rfind("{\"ok\":true", 0) == 0; }
@@ -213,12 +228,18 @@ private:
         if (_stretches.empty()) return;
         _stretches.back().wall.push_back(_driver->lastFrameSeconds() * 1000);
         _stretches.back().cpu.push_back(_driver->lastFrameCpuSeconds() * 1000);
+        _stretches.back().ends.push_back(
+            std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count());
+        const double processCpu = processCpuSeconds();
+        _stretches.back().process.push_back(_lastProcessCpu < 0 ? 0 : (processCpu - _lastProcessCpu) * 1000);
+        _lastProcessCpu = processCpu;
     }
 
     std::unique_ptr<playtest::Driver> _driver;
     std::vector<Stretch> _stretches;
     std::vector<std::string> _stuck;
     std::function<void()> _eachFrame;
+    double _lastProcessCpu = -1;
 };
 
 }  // namespace bench_road

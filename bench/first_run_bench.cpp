@@ -19,7 +19,8 @@
 // For each stretch: the frames, the 50th and 99th percentile and the longest
 // frame, and the frames over 16.7, 50 and 100 ms, of the wall time of a
 // frame (step, drawing and showing it) and of the game thread's processor
-// time in it (less noisy on a busy machine). The aim: p99 under 16.7 ms and
+// time in it (less noisy on a busy machine), and every thread's processor
+// time a frame on average (the rasterizer's too). The aim: p99 under 16.7 ms and
 // no frame over 50 ms. Three runs, each a process of its own with a fresh
 // shader cache; the machine's load is printed beside each. Then the cost of
 // the home screen left alone: the process's CPU time per second of game
@@ -100,12 +101,6 @@ long over(const std::vector<double>& values, double limit) {
 
 // Megabytes of the textures alive (held in main memory by a software driver).
 double textureMegabytes() { return double(hz::Texture::liveBytes()) / (1 << 20); }
-
-double processCpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
 
 std::string loadAverage() {
     std::ifstream in("/proc/loadavg");
@@ -426,13 +421,13 @@ public:
     // CPU seconds of the whole process per second of game time, over
     // `seconds`; with `everyFrameDrawn`, as if no frame were the last again.
     double cpuPerGameSecond(int seconds, bool everyFrameDrawn) {
-        const double before = processCpuSeconds();
+        const double before = bench_road::processCpuSeconds();
         for (int frame = 0; frame < seconds * 60; ++frame) {
             hz::Renderer* renderer = hz::Director::get().getRenderer();  // none before a frame is drawn
             if (everyFrameDrawn && renderer) renderer->invalidate();
             driver().frames(1);
         }
-        return (processCpuSeconds() - before) / seconds;
+        return (bench_road::processCpuSeconds() - before) / seconds;
     }
 
 private:
@@ -540,6 +535,10 @@ int runOnce(bool measured) {
         for (double v : s.wall) std::printf(" %.3f", v);
         std::printf("\ncpu");
         for (double v : s.cpu) std::printf(" %.3f", v);
+        std::printf("\nends");
+        for (double v : s.ends) std::printf(" %.6f", v);
+        std::printf("\nprocess");
+        for (double v : s.process) std::printf(" %.3f", v);
         std::printf("\n");
     }
     for (const auto& [key, value] : figures) std::printf("figure %s %.3f\n", key.c_str(), value);
@@ -590,9 +589,14 @@ RunResult runChild(const char* self) {
         std::string kind;
         in >> kind;
         if (kind == "stretch") {
-            result.stretches.push_back({line.substr(8), {}, {}});
-        } else if ((kind == "wall" || kind == "cpu") && !result.stretches.empty()) {
-            std::vector<double>& into = kind == "wall" ? result.stretches.back().wall : result.stretches.back().cpu;
+            result.stretches.push_back({line.substr(8), {}, {}, {}, {}});
+        } else if ((kind == "wall" || kind == "cpu" || kind == "ends" || kind == "process") &&
+                   !result.stretches.empty()) {
+            Stretch& s = result.stretches.back();
+            std::vector<double>& into = kind == "wall"   ? s.wall
+                                        : kind == "cpu"  ? s.cpu
+                                        : kind == "ends" ? s.ends
+                                                         : s.process;
             for (double v; in >> v;) into.push_back(v);
         } else if (kind == "figure") {
             std::string key;
@@ -614,6 +618,14 @@ void printFigures(const char* what, const std::vector<double>& v) {
     std::printf("    %-5s p50 %6.1f  p99 %6.1f  max %6.1f ms  over 16.7: %3ld  over 50: %3ld  over 100: %3ld\n", what,
                 percentile(v, 50), percentile(v, 99), v.empty() ? 0 : *std::max_element(v.begin(), v.end()),
                 over(v, 1000.0 / 60), over(v, 50), over(v, 100));
+}
+
+// Every thread's processor time a frame, on average: what the frames cost
+// the device, the drawing's rasterizing included, however loaded the machine.
+void printProcess(const std::vector<double>& v) {
+    double sum = 0;
+    for (double x : v) sum += x;
+    std::printf("    every thread: %.1f ms of CPU a frame on average\n", v.empty() ? 0 : sum / double(v.size()));
 }
 
 // The frames of most processor time, by their place in the stretch.
@@ -658,6 +670,7 @@ int main(int argc, char** argv) {
             std::printf("  %s: %zu frames\n", s.name.c_str(), s.wall.size());
             printFigures("wall", s.wall);
             printFigures("cpu", s.cpu);
+            printProcess(s.process);
             printLongest(s);
             wall.insert(wall.end(), s.wall.begin(), s.wall.end());
             cpu.insert(cpu.end(), s.cpu.begin(), s.cpu.end());
@@ -665,6 +678,7 @@ int main(int argc, char** argv) {
             Stretch& into = all[s.name];
             into.wall.insert(into.wall.end(), s.wall.begin(), s.wall.end());
             into.cpu.insert(into.cpu.end(), s.cpu.begin(), s.cpu.end());
+            into.process.insert(into.process.end(), s.process.begin(), s.process.end());
         }
         std::printf("  the whole run: %zu frames\n", wall.size());
         printFigures("wall", wall);
@@ -686,6 +700,7 @@ int main(int argc, char** argv) {
         std::printf("  %s: %zu frames\n", name.c_str(), all[name].wall.size());
         printFigures("wall", all[name].wall);
         printFigures("cpu", all[name].cpu);
+        printProcess(all[name].process);
     }
     return failed ? 1 : 0;
 }

@@ -1,6 +1,7 @@
 // The gacha by touch: a ten-draw confirmed, its save not answered by the
 // service, the reveal skipped to the grid and the list usable again, with
-// the price paid once and the cards granted.
+// the price paid once and the cards granted; the list hidden under the
+// reveal and shown again after it.
 #include <gtest/gtest.h>
 
 #include "TeamFixture.h"
@@ -8,6 +9,7 @@
 #include "data/player/CharacterUserParameter.h"
 #include "team/gacha/GatshaActionManager.h"
 #include "team/gacha/GatshaScene.h"
+#include "ui/InfoTable.h"
 
 namespace {
 
@@ -69,6 +71,10 @@ TEST_F(GachaScreenTest, ATenDrawIsPaidOnceRevealedAndLeavesTheListUsable) {
         stepFrames(10);
         tap(kGoOnX, kGoOnY);
         ASSERT_TRUE(pumpUntil([&] { return list->getPlay()->getRevealIndex() > 0; }, 600)) << "the reveal began";
+        // The reveal covers the screen: the list is not drawn below it, the
+        // service's node (whose window stands over everything) still is.
+        EXPECT_FALSE(list->getTable()->isVisibleInTree());
+        EXPECT_TRUE(backend()->isVisibleInTree());
         stepFrames(80);
         tap(kSkipX, kSkipY);
         // Notices of limit breaks, if any, each closed by its OK.
@@ -80,6 +86,7 @@ TEST_F(GachaScreenTest, ATenDrawIsPaidOnceRevealedAndLeavesTheListUsable) {
         tap(kResultCloseX, kResultCloseY);
         ASSERT_TRUE(pumpUntil([&] { return list->getPlay() == nullptr; }, 60));
         EXPECT_TRUE(list->isIdle());
+        EXPECT_TRUE(list->getTable()->isVisibleInTree()) << "shown again once the play is over";
     }
     reloadFromFiles();
     EXPECT_EQ(user().getAllGoldCoin(), 0);

@@ -3,12 +3,16 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <future>
+#include <map>
 #include <optional>
 
 #include "BuildSettings.h"
 #include "animation/ActionGroups.h"
 #include "animation/Actions.h"
+#include "core/BackgroundWork.h"
 #include "core/Log.h"
 #include "data/backend/GameNoticeManager.h"
 #include "data/backend/NativeLauncher.h"
@@ -35,6 +39,7 @@
 #include "team/collection/ReactionPictureBookScene.h"
 #include "team/gacha/GatshaScene.h"
 #include "team/party/PartySelectScene.h"
+#include "text/Label.h"
 #include "ui/AudioManager.h"
 #include "ui/Notices.h"
 #include "ui/ScreenParts.h"
@@ -181,6 +186,70 @@ void fetchDataAgain() {
         [] { hz::Director::get().replaceScene(DownloadScene::createScene(), hz::Transition::fade(kSceneFade)); });
 }
 
+// The masters that building the home screen reads, read ahead off the game
+// thread while the screen before it is still shown (see loadPicturesAhead):
+// an archive read of the master data costs the game thread milliseconds of
+// key derivation and decryption. Each text read ahead is taken by the next
+// read of its entry in the same archive; an entry not read ahead, or whose
+// read failed, is read there and then. A read ahead again replaces a text
+// that was read ahead before and not taken (a download may have changed it).
+std::map<std::string, std::shared_future<std::string>>& readsAhead() {
+    static std::map<std::string, std::shared_future<std::string>> reads;
+    return reads;
+}
+
+std::string masterArchive() { return hz::FileUtils::get().getLibraryCachesPath() + JsonParse::kMasterArchive; }
+std::string readKey(const std::string& entry) { return masterArchive() + ":" + entry; }
+
+bool hasCome(const std::shared_future<std::string>& read) {
+    return read.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+void readMasterAhead(const std::string& entry) {
+    std::map<std::string, std::shared_future<std::string>>& reads = readsAhead();
+    const std::string key = readKey(entry);
+    if (auto read = reads.find(key); read != reads.end()) {
+        if (!hasCome(read->second)) return;
+        reads.erase(read);
+    }
+    hz::BackgroundWork::begin();
+    reads.emplace(key, std::async(std::launch::async, [archive = masterArchive(), entry] {
+                           std::size_t size = 0;
+                           std::optional<hz::Bytes> bytes =
+                               hz::FileUtils::get().getFileDataFromZip(archive, entry, &size, "");
+                           std::string text = bytes ? std::string(bytes->begin(), bytes->begin() + std::ptrdiff_t(size))
+                                                    : std::string();
+                           hz::BackgroundWork::end();
+                           return text;
+                       }).share());
+}
+
+// No read of `entry` is under way.
+bool masterReady(const std::string& entry) {
+    auto read = readsAhead().find(readKey(entry));
+    return read == readsAhead().end() || hasCome(read->second);
+}
+
+// A read of `entry` ahead has come.
+bool masterReadAhead(const std::string& entry) {
+    auto read = readsAhead().find(readKey(entry));
+    return read != readsAhead().end() && hasCome(read->second);
+}
+
+// With `keep`, the text read ahead stays for the next read.
+std::string masterText(const std::string& entry, bool keep = false) {
+    std::map<std::string, std::shared_future<std::string>>& reads = readsAhead();
+    if (auto read = reads.find(readKey(entry)); read != reads.end()) {
+        std::string text = read->second.get();
+        if (!keep) reads.erase(read);
+        if (!text.empty()) return text;
+    }
+    return JsonParse::loadZipJsonFile(entry, JsonParse::kMasterArchive);
+}
+
+// Characters of the screen's words drawn into the glyph atlases a frame.
+constexpr std::size_t kGlyphsAFrame = 8;
+
 // Keeps `node` until a later frame: a screen that asked to be closed from
 // its own callback is still inside it.
 void releaseLater(hz::Node* node) {
@@ -252,9 +321,8 @@ HomeScene::~HomeScene() {
 
 // ---- building -------------------------------------------------------------------
 
-std::optional<std::string> HomeScene::personName(const CharacterParameter& card) {
-    const RowTable people =
-        JsonParse::character_common_jsonParser(JsonParse::loadZipJsonFile(kCommonMaster, JsonParse::kMasterArchive));
+std::optional<std::string> HomeScene::personName(const CharacterParameter& card, bool keepReadAhead) {
+    const RowTable people = JsonParse::character_common_jsonParser(masterText(kCommonMaster, keepReadAhead));
     if (people.empty()) return std::nullopt;
     auto person = people.find(static_cast<int>(card.getNameIndex()));
     if (person == people.end()) return std::string();
@@ -286,8 +354,7 @@ void HomeScene::addTouchListener() {
 
 namespace {
 hz::Handle<SchoolInfo> schoolOf(unsigned schoolIndex) {
-    const RowTable schools =
-        JsonParse::schoolNames_jsonParser(JsonParse::loadZipJsonFile(kSchoolMaster, JsonParse::kMasterArchive));
+    const RowTable schools = JsonParse::schoolNames_jsonParser(masterText(kSchoolMaster));
     hz::FileUtils::get().removeFullPathCache(kSchoolMaster);
     auto row = schools.find(static_cast<int>(schoolIndex));
     return row == schools.end() ? nullptr : hz::Handle<SchoolInfo>(SchoolInfo::parseMap(row->second));
@@ -295,6 +362,23 @@ hz::Handle<SchoolInfo> schoolOf(unsigned schoolIndex) {
 }  // namespace
 
 void HomeScene::loadPicturesAhead(hz::Node* owner, std::function<void()> done) {
+    readMasterAhead(kSchoolMaster);
+    readMasterAhead(kCommonMaster);
+    readMasterAhead(kTipsMaster);
+    // The leader's school names two of the pictures: they are known once
+    // its master has been read, a frame or a few later.
+    waitForSchools(hz::Handle<hz::Node>(owner), std::move(done));
+}
+
+void HomeScene::waitForSchools(hz::Handle<hz::Node> owner, std::function<void()> done) {
+    if (!masterReady(kSchoolMaster)) {
+        hz::Director::get().performInGameThread([owner, done = std::move(done)]() mutable {
+            // Nobody else holds the owner: it has gone, and so have its loads.
+            if (owner && owner->referenceCount() == 1) return;
+            waitForSchools(std::move(owner), std::move(done));
+        });
+        return;
+    }
     std::vector<std::string> pictures = {skin::kSkin1};
     const std::vector<Member> members = partyMembers();
     for (std::size_t n = 0; n < members.size(); ++n) {
@@ -310,7 +394,47 @@ void HomeScene::loadPicturesAhead(hz::Node* owner, std::function<void()> done) {
         }
         pictures.push_back(master->getStandImgName());
     }
-    pictures_ahead::load(pictures, owner, std::move(done));
+    // The school master is read again as the screen is built.
+    readMasterAhead(kSchoolMaster);
+    pictures_ahead::load(pictures, owner.get(), std::move(done));
+    hz::Director::get().performInGameThread([owner] { drawWordsAhead(owner, {}, 0, 0); });
+}
+
+void HomeScene::drawWordsAhead(hz::Handle<hz::Node> owner, std::vector<std::string> words, std::size_t word,
+                               std::size_t from) {
+    if (owner && owner->referenceCount() == 1) return;
+    if (words.empty()) {
+        // The leader's name and level and the first tip, once their masters have come.
+        if (!masterReadAhead(kCommonMaster) || !masterReadAhead(kTipsMaster)) {
+            if (!readsAhead().contains(readKey(kCommonMaster)) || !readsAhead().contains(readKey(kTipsMaster))) return;
+            hz::Director::get().performInGameThread([owner] { drawWordsAhead(owner, {}, 0, 0); });
+            return;
+        }
+        const std::vector<Member> members = partyMembers();
+        if (CharacterParameter* leader = members.empty() ? nullptr : members.front().card->getChParam()) {
+            words.push_back(personName(*leader, true).value_or(""));
+            words.push_back(fmt::format("Lv.{}", members.front().card->getChLevel()));
+        }
+        for (const auto& [id, row] : JsonParse::tipsDatas_jsonParser(masterText(kTipsMaster, true)))
+            if (auto message = row.find("msg"); message != row.end()) {
+                words.push_back(message->second);
+                break;
+            }
+        if (words.empty()) return;
+    }
+    const std::string& all = words[word];
+    std::size_t to = from;
+    for (std::size_t characters = 0; to < all.size() && characters < kGlyphsAFrame; ++characters) {
+        ++to;  // past a character's first byte, then past the bytes that go on with it
+        while (to < all.size() && (static_cast<unsigned char>(all[to]) & 0xC0) == 0x80) ++to;
+    }
+    // The screen's labels share the atlases of one font, size and outline.
+    if (to > from) hz::Handle<hz::Label> warm(createOutlinedLabel(all.substr(from, to - from), kLabelSize));
+    if (to >= all.size()) ++word, to = 0;
+    if (word >= words.size()) return;
+    hz::Director::get().performInGameThread([owner, words = std::move(words), word, to]() mutable {
+        drawWordsAhead(std::move(owner), std::move(words), word, to);
+    });
 }
 
 void HomeScene::goHome(float fade) {
@@ -378,8 +502,7 @@ void HomeScene::addLeaderPortrait(const Member& leader) {
 
 void HomeScene::loadTips() {
     _serifLines.clear();
-    const RowTable tips =
-        JsonParse::tipsDatas_jsonParser(JsonParse::loadZipJsonFile(kTipsMaster, JsonParse::kMasterArchive));
+    const RowTable tips = JsonParse::tipsDatas_jsonParser(masterText(kTipsMaster));
     for (const auto& [id, row] : tips) {
         if (auto message = row.find("msg"); message != row.end()) _serifLines.push_back(message->second);
     }

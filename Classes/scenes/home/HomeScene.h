@@ -79,6 +79,7 @@ public:
     // leader's school and standing picture, the faces) ahead, off the game
     // thread, as `owner`'s loads; `done` as pictures_ahead::load runs it.
     // The screen that leads home calls it while it is still shown.
+    // The masters that the screen reads as it is built are read ahead too.
     static void loadPicturesAhead(hz::Node* owner, std::function<void()> done = nullptr);
     // Goes home from the scene now running, once the home screen's pictures
     // have loaded ahead, fading in over `fade` seconds.
@@ -126,9 +127,16 @@ private:
     };
     // The owned cards of party slots 0 to 5 in slot order, each with its slot.
     static std::vector<Member> partyMembers();
+    // loadPicturesAhead's loads, once the school master read ahead has come.
+    static void waitForSchools(hz::Handle<hz::Node> owner, std::function<void()> done);
+    // Then the words the screen shows first (the leader's name and level, the
+    // first tip) are drawn into the glyph atlases a few characters a frame,
+    // from `word`'s byte `from` on, while its owner is held elsewhere.
+    static void drawWordsAhead(hz::Handle<hz::Node> owner, std::vector<std::string> words, std::size_t word,
+                               std::size_t from);
     // The name of the card's person ("" when the person has no row); nothing
     // when the people's master cannot be read.
-    static std::optional<std::string> personName(const CharacterParameter& card);
+    static std::optional<std::string> personName(const CharacterParameter& card, bool keepReadAhead = false);
 
     void addTouchListener();
     void addStatusBar();

@@ -1,5 +1,7 @@
 #include "scenes/home/LoginBonusManager.h"
 
+#include <iterator>
+
 #include "core/Clock.h"
 #include "core/Log.h"
 #include "data/backend/ZUZAzuvaveManager.h"
@@ -36,6 +38,13 @@ bool LoginBonusManager::init(FinishCallback finishCallback) {
 }
 
 void LoginBonusManager::update(float) {
+    if (_waiting && _campaignsRead < _campaignRows.size()) {
+        auto row = std::next(_campaignRows.begin(), std::ptrdiff_t(_campaignsRead++));
+        hz::Handle<LoginBonusInfo> campaign(LoginBonusInfo::parseMapData(row->second));
+        if (campaign && !_rewardLists.contains(campaign->getRewardListJson()))
+            _rewardLists[campaign->getRewardListJson()] = login_bonus::rewardList(*campaign);
+        return;
+    }
     if (isPreparing()) {
         // Out of the list while it runs, back in until it is done.
         std::function<bool()> piece = std::move(_preparation[_preparedPieces]);
@@ -86,7 +95,10 @@ hz::Handle<LoginBonusInfo> LoginBonusManager::dueCampaign(const JsonRow& row, st
 }
 
 bool LoginBonusManager::startLoginBonusAction() {
-    const RowTable rows = login_bonus::campaignRows();
+    _campaignRows = login_bonus::campaignRows();
+    _rewardLists.clear();
+    _campaignsRead = 0;
+    const RowTable& rows = _campaignRows;
     if (rows.empty()) return false;
     _bonusInfos.clear();
     bool due = false;
@@ -127,7 +139,8 @@ void LoginBonusManager::grant() {
     ZUZAzuvaveManager* backend = ZUZAzuvaveManager::getInstance();
     grants::Snapshot before(user());
     const int server = Global::convertDateTimeFromTimeStamp(backend->getNewDateTime(), true);
-    for (const auto& [id, row] : login_bonus::campaignRows()) {
+    if (_campaignRows.empty()) _campaignRows = login_bonus::campaignRows();
+    for (const auto& [id, row] : _campaignRows) {
         UserLoginBonusInfo* progress = nullptr;
         hz::Handle<LoginBonusInfo> campaign = dueCampaign(row, server, &progress);
         if (!campaign) continue;
@@ -135,7 +148,7 @@ void LoginBonusManager::grant() {
         progress->setIsLoginBonusAction(true);
         progress->setLastLoginDae(Global::convertTimeStampFromDateTime(server, true));
         progress->setStartDate(campaign->getStartDate());
-        const hz::HandleVector<LoginBonusRewardInfo> rewards = login_bonus::rewardList(*campaign);
+        const hz::HandleVector<LoginBonusRewardInfo> rewards = rewardsOf(*campaign);
         if (rewards.empty()) continue;
         // The reward of the day: the list over again once it has run out.
         const std::size_t day = std::size_t(progress->getLoginCount() - 1) % rewards.size();
@@ -166,6 +179,11 @@ void LoginBonusManager::grant() {
     listen(false);
     _serviceLater = true;
     showPopups();
+}
+
+hz::HandleVector<LoginBonusRewardInfo> LoginBonusManager::rewardsOf(const LoginBonusInfo& campaign) {
+    auto read = _rewardLists.find(campaign.getRewardListJson());
+    return read != _rewardLists.end() ? read->second : login_bonus::rewardList(campaign);
 }
 
 void LoginBonusManager::prepare() {

@@ -11,6 +11,8 @@
 
 #include <ctime>
 #include <functional>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "core/Object.h"
@@ -63,6 +65,8 @@ private:
     void onRequestFinished(int request);
     void onRequestRefused(int request);
     void grant();
+    // The rewards of `campaign`, read ahead or now.
+    hz::HandleVector<LoginBonusRewardInfo> rewardsOf(const LoginBonusInfo& campaign);
     // Plans the granted popups' preparation, a piece a frame from the next.
     void prepare();
     // Gives the granted coins back to the shown balance day by day, popup by
@@ -89,6 +93,12 @@ private:
     bool _showWhenReady = false;
     int _grantedGoldCoin = 0;
     int _grantedSilverCoin = 0;
+    // The campaigns as read when the service's time was asked for, and the
+    // reward list of each, by the campaign's file, read a campaign a frame
+    // while the answer is awaited: the grant reads no archive of its own.
+    RowTable _campaignRows;
+    std::map<std::string, hz::HandleVector<LoginBonusRewardInfo>> _rewardLists;
+    std::size_t _campaignsRead = 0;
     bool _waiting = false;       // the backend client's callbacks are this manager's
     bool _serviceLater = false;  // the grant could not be saved on the service
     NoticeQueue _notices;

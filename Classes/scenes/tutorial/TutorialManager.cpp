@@ -6,6 +6,10 @@
 
 #include <fmt/format.h>
 
+#include <memory>
+#include <utility>
+#include <vector>
+
 #include "animation/ActionGroups.h"
 #include "animation/Actions.h"
 #include "animation/Eases.h"
@@ -20,6 +24,8 @@
 #include "race/racers/RacerSprites.h"
 #include "race/racers/RivalCharacter.h"
 #include "scene/Director.h"
+#include "scenes/home/PicturesAhead.h"
+#include "text/Label.h"
 #include "ui/AudioManager.h"
 #include "ui/NoticeWindow.h"
 #include "ui/ScreenParts.h"
@@ -46,6 +52,12 @@ constexpr hz::Color4B kBlack{0, 0, 0, 255};
 constexpr int kCutsPerFile = 6;
 constexpr float kCutWidth = 512;
 constexpr float kCutHeight = 336;
+std::string pictureFile(int files, int picture) {
+    return fmt::format("tutorial_{:02}_{:03}.png", files, picture / kCutsPerFile + 1);
+}
+
+// Characters drawn into the glyph atlases a frame while a window is read.
+constexpr std::size_t kGlyphsAFrame = 8;
 
 constexpr float kArrowBob = 20;
 constexpr float kArrowSeconds = 0.5f;
@@ -205,7 +217,7 @@ void TutorialManager::fillPage(NoticeWindow& window, const std::string& title, c
     window.setText(kMessageOffset, message, kMessageSize, kWhite, kBlack, hz::TextHAlignment::Center);
     if (picture < 0) return;
     const int cell = picture % kCutsPerFile;
-    const std::string file = fmt::format("tutorial_{:02}_{:03}.png", files, picture / kCutsPerFile + 1);
+    const std::string file = pictureFile(files, picture);
     const hz::Rect cut(kCutWidth * float(cell % 2), kCutHeight * float(cell / 2), kCutWidth, kCutHeight);
     window.setSprite(kPictureOffset, kPictureSize, loadImage(file), cut);
 }
@@ -247,6 +259,47 @@ void TutorialManager::showMainWindow(int step, int picture, Action then) {
     _windowTappedAction = std::move(then);
     window->windowOpen();
     addChild(window);
+    prepareNextWindow(step, picture);
+}
+
+// The words of a window as its labels draw them (each size has atlases of
+// its own), drawn a few characters a frame.
+struct TutorialManager::WindowWords {
+    hz::Handle<TutorialManager> tutorial;
+    int preparation = 0;
+    std::vector<std::pair<std::string, float>> words;
+    std::size_t text = 0, from = 0;
+};
+
+void TutorialManager::drawWordsAhead(const std::shared_ptr<WindowWords>& left) {
+    WindowWords& w = *left;
+    if (w.preparation != _preparations || w.text >= w.words.size()) return;
+    const std::string& all = w.words[w.text].first;
+    std::size_t to = w.from;
+    for (std::size_t characters = 0; to < all.size() && characters < kGlyphsAFrame; ++characters) {
+        ++to;  // past a character's first byte, then past the bytes that go on with it
+        while (to < all.size() && (static_cast<unsigned char>(all[to]) & 0xC0) == 0x80) ++to;
+    }
+    if (to > w.from)
+        hz::Handle<hz::Label> warm(createOutlinedLabel(all.substr(w.from, to - w.from), w.words[w.text].second));
+    w.from = to;
+    if (w.from >= all.size()) ++w.text, w.from = 0;
+    if (w.text < w.words.size())
+        hz::Director::get().performInGameThread([left] { left->tutorial->drawWordsAhead(left); });
+}
+
+void TutorialManager::prepareNextWindow(int step, int picture) {
+    const int preparation = ++_preparations;
+    if (picture >= 0 && pictureFile(1, picture + 1) != pictureFile(1, picture))
+        pictures_ahead::load({pictureFile(1, picture + 1)}, this);
+    int next = step + 1;
+    while (next <= kLastMainStep && loadMainTutorialTitle(next).empty()) ++next;
+    if (next > kLastMainStep) return;
+    auto words = std::make_shared<WindowWords>();
+    words->tutorial = this;
+    words->preparation = preparation;
+    words->words = {{loadMainTutorialTitle(next), kTitleSize}, {loadMainTutorialMsg(next), kMessageSize}};
+    hz::Director::get().performInGameThread([words] { words->tutorial->drawWordsAhead(words); });
 }
 
 NoticeWindow* TutorialManager::createSubDefaultWindow() {

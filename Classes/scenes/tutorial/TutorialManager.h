@@ -18,6 +18,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "core/Geometry.h"
@@ -339,6 +340,14 @@ private:
     // A window step: the window of `step` with `picture`, which runs `then`
     // when tapped away.
     void showMainWindow(int step, int picture, Action then);
+    // While the window of `step` is read, the next window's words are drawn
+    // into the glyph atlases a few characters a frame, and its picture file
+    // (the next cut, `picture` + 1) read and decoded off the game thread, so
+    // that the frame that opens it only puts it together.
+    void prepareNextWindow(int step, int picture);
+    struct WindowWords;
+    // A few characters of the words, then the rest in later frames.
+    void drawWordsAhead(const std::shared_ptr<WindowWords>& words);
     static void fillPage(NoticeWindow& window, const std::string& title, const std::string& message, int files,
                          int picture);
     // An instruction step: the strip with one line, opened and added.
@@ -354,6 +363,8 @@ private:
     bool bringInTutorialRival();
 
     int _mainTutorialStep = -1;
+    // Counts the preparations begun: one still running for an earlier window stops.
+    int _preparations = 0;
     bool _awaitedPlaced = true;
     int _subTutorialPage = -1;
     int _subTutorialKind = -1;

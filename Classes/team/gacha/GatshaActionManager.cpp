@@ -6,12 +6,15 @@
 
 #include "animation/ActionGroups.h"
 #include "animation/Actions.h"
+#include "animation/KeyframeLibrary.h"
+#include "data/backend/ZUZAzuvaveManager.h"
 #include "data/master/JsonParse.h"
 #include "data/player/CharacterUserParameter.h"
 #include "data/player/UserParameter.h"
 #include "data/save/Global.h"
 #include "files/KeyValueStore.h"
 #include "graphics/Sprite.h"
+#include "scenes/home/PicturesAhead.h"
 #include "scenes/tutorial/TutorialManager.h"
 #include "team/TeamParts.h"
 #include "team/cards/CharacterSelectScene.h"
@@ -27,6 +30,12 @@
 namespace {
 constexpr const char* kReveal = "hz_sys_13.png";
 constexpr const char* kPresentation = "hz_sys_14.png";
+constexpr const char* kRevealLight = "hz_sys_12.png";
+constexpr const char* kRevealSound = "hiba_26";
+const char* openingFile(const GatshaInfo::GatshaBtnInfo& button) {
+    return button.coin_type == 2 ? "gacha_b" : "gacha_a";
+}
+constexpr const char* kRevealFile = "gacha_c";
 constexpr hz::Rect kBackdrop{0, 0, 640, 928}, kBand{0, 936, 640, 88};
 constexpr hz::Rect kItemFrame{648, 0, 248, 232}, kSkip{648, 240, 176, 64};
 constexpr hz::Rect kWholeSheet{0, 0, 1024, 1024};
@@ -49,7 +58,43 @@ GatshaActionManager* GatshaActionManager::create(GatshaInfo* info, GatshaInfo::G
     return hz::create<GatshaActionManager>(info, button, std::move(callback));
 }
 
-GatshaActionManager::~GatshaActionManager() { removeTouchListener(_touchListener); }
+GatshaActionManager::~GatshaActionManager() {
+    removeTouchListener(_touchListener);
+    showWhatLiesBelow();
+}
+
+std::vector<std::function<void()>> GatshaActionManager::preparation(const GatshaInfo::GatshaBtnInfo& button) {
+    // The cut-ins' sets stay in the library, their sheets and the pictures in
+    // the texture cache; their decodes go up a few a frame before the reveal.
+    return {
+        [] { loadImage(kReveal); },
+        [] { loadImage(kPresentation); },
+        [] { loadImage(kRevealLight); },
+        [file = std::string(openingFile(button))] { hz::KeyframeLibrary::get().addData(file); },
+        [] { hz::KeyframeLibrary::get().addData(kRevealFile); },
+        [] { AudioManager::getInstance()->preloadSE(kRevealSound); },
+    };
+}
+
+void GatshaActionManager::hideWhatLiesBelow() {
+    for (hz::Node* node = this; node->getParent(); node = node->getParent()) {
+        for (hz::Node* sibling : node->getParent()->getChildren()) {
+            const bool before = sibling->getLocalZOrder() < node->getLocalZOrder() ||
+                                (sibling->getLocalZOrder() == node->getLocalZOrder() &&
+                                 sibling->getOrderOfArrival() < node->getOrderOfArrival());
+            // The service's node shows its error window over whatever is open.
+            if (sibling == node || !before || !sibling->isVisible() || dynamic_cast<ZUZAzuvaveManager*>(sibling))
+                continue;
+            sibling->setVisible(false);
+            _hiddenBelow.pushBack(sibling);
+        }
+    }
+}
+
+void GatshaActionManager::showWhatLiesBelow() {
+    for (hz::Node* node : _hiddenBelow) node->setVisible(true);
+    _hiddenBelow.clear();
+}
 
 bool GatshaActionManager::init(GatshaInfo* info, GatshaInfo::GatshaBtnInfo button, FinishCallback callback) {
     if (!Layer::init()) return false;
@@ -120,8 +165,23 @@ void GatshaActionManager::getGatshaResultItem(const hz::HandleVector<GatshaItemI
 
 void GatshaActionManager::start() {
     AudioManager::getInstance()->playBGM("BGM03", true);
+    // Each result's picture decodes while the opening plays.
+    std::vector<std::string> pictures;
+    for (GatshaItemInfo* result : _resultItems) {
+        if (result->getRare() == 0) {
+            if (ItemInfo* item = team::atPosition(_itemMasters, result->getItemId()))
+                pictures.push_back(item->getImgName());
+        } else if (CharacterParameter* card = team::atPosition(_characterMasters, result->getItemId())) {
+            pictures.push_back(card->getStandImgName());
+        }
+    }
+    std::sort(pictures.begin(), pictures.end());
+    pictures.erase(std::unique(pictures.begin(), pictures.end()), pictures.end());
+    pictures_ahead::load(pictures, this);
     const float h = hz::Director::get().getWinSize().height;
+    // The band is opaque and fills the screen.
     addPictureSized(*this, kReveal, kBand, hz::Vec2(160, h / 2), {320, h});
+    hideWhatLiesBelow();
     addPicture(*this, kReveal, kBackdrop, hz::Vec2(160, 232));
     hz::Sprite* light = addPicture(*this, kPresentation, kWholeSheet, hz::Vec2(160, h / 2));
     if (_gatshaBtnInfo.coin_type == 2) light->setColor(kGoldTint);
@@ -138,7 +198,7 @@ void GatshaActionManager::start() {
             hz::Vec2(276, originY() + visibleSize().height - 16));
         _buttonMenu->setVisible(false);
     }
-    const char* file = _gatshaBtnInfo.coin_type == 2 ? "gacha_b" : "gacha_a";
+    const char* file = openingFile(_gatshaBtnInfo);
     const char* animation = _gatshaBtnInfo.drop_cnt == 1 ? "anime_01" : "anime_02";
     _cutIn = SkilCutIn::create(
         160, h / 2, file, animation, false,
@@ -197,13 +257,13 @@ void GatshaActionManager::startAnim() {
     _revealSprite = nullptr;
     if (_buttonMenu) _buttonMenu->setVisible(true);
     GatshaItemInfo* result = _resultItems.at(std::size_t(_revealIndex));
-    loadImage("hz_sys_12.png");
+    loadImage(kRevealLight);
     static const char* const kByRarity[] = {"anime_06", "anime_01", "anime_02", "anime_03", "anime_04", "anime_05"};
     const int rare = result->getRare();
     const char* animation = rare >= 1 && rare <= 5 ? kByRarity[rare] : kByRarity[0];
-    AudioManager::getInstance()->playSE("hiba_26", false, 1.0f, 0.0f, 1.0f);
+    AudioManager::getInstance()->playSE(kRevealSound, false, 1.0f, 0.0f, 1.0f);
     _cutIn = SkilCutIn::create(
-        160, half(), "gacha_c", animation, false,
+        160, half(), kRevealFile, animation, false,
         [this] {
             if (_cutIn) _cutIn->pause();
         },
@@ -364,6 +424,7 @@ void GatshaActionManager::draw_character(GatshaItemInfo* result) {
 void GatshaActionManager::finish(bool again) {
     if (_finished) return;
     _finished = true;
+    showWhatLiesBelow();
     if (FinishCallback done = _finishCallback) done(again);
 }
 

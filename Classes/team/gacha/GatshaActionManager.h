@@ -32,6 +32,11 @@ public:
     static constexpr int kSkipOrder = 900020;
 
     static GatshaActionManager* create(GatshaInfo* info, GatshaInfo::GatshaBtnInfo button, FinishCallback callback);
+    // The pieces that make a play of `button` ready before it starts, one
+    // for each of the frames while the player is asked: the reveal's
+    // pictures and cut-ins read and decoding, its sound decoded. A play not
+    // made ready loads them as it starts.
+    static std::vector<std::function<void()>> preparation(const GatshaInfo::GatshaBtnInfo& button);
     ~GatshaActionManager() override;
 
     bool onTouchBegan(hz::Touch* touch);
@@ -77,6 +82,11 @@ private:
     void finish(bool again);
     void openDetail(GatshaItemInfo* result);
     hz::Sprite* revealPicture(GatshaItemInfo* result);
+    // The reveal covers the whole screen with opaque pictures: what is drawn
+    // below it is hidden until the play finishes, so that it is not drawn
+    // for nothing in every frame.
+    void hideWhatLiesBelow();
+    void showWhatLiesBelow();
 
     FinishCallback _finishCallback;
     GatshaInfo::GatshaBtnInfo _gatshaBtnInfo;
@@ -96,4 +106,5 @@ private:
     bool _showsResult = false;
     bool _finished = false;
     hz::TouchListener* _touchListener = nullptr;
+    hz::HandleVector<hz::Node> _hiddenBelow;
 };

@@ -88,6 +88,11 @@ bool GatshaScene::init(Callback closeCallback) {
     return true;
 }
 
+void GatshaScene::update(float) {
+    if (!_confirmScene || _preparedPieces >= _preparation.size()) return;
+    if (std::function<void()> piece = std::move(_preparation[_preparedPieces++])) piece();
+}
+
 bool GatshaScene::isIdle() const { return !_confirmScene && !_contentsListScene && !_actionManager && !_noticeWindow; }
 
 void GatshaScene::fillPage(hz::TableViewCell* cell, int index) {
@@ -173,6 +178,9 @@ void GatshaScene::btnAction_gatshaAction(GatshaInfo* info, int buttonIndex) {
     _confirmScene->setPossesionText((button.coin_type + 2) % 2, fmt::format("{}", held));
     _askedBanner = info;
     _askedButton = buttonIndex;
+    _preparation = GatshaActionManager::preparation(button);
+    _preparedPieces = 0;
+    scheduleUpdate();
     _contentLayer->addChild(_confirmScene, kNoticeOrder);
     if (_gatshaTable) _gatshaTable->setTouchable(false);
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "core/Object.h"
 #include "data/Record.h"
@@ -39,6 +40,9 @@ public:
     static GatshaScene* create(Callback closeCallback);
     ~GatshaScene() override;
     virtual bool init(Callback closeCallback);
+    // While a draw's dialog is open, a piece a frame of that draw's
+    // preparation (GatshaActionManager::preparation).
+    void update(float dt) override;
 
     void btnAction_gatshaAction(GatshaInfo* info, int buttonIndex);
     hz::MenuItemSprite* createPurchaseBtn(hz::MenuItem::Callback callback, const GatshaInfo::GatshaBtnInfo& button);
@@ -79,5 +83,7 @@ private:
     // What the open dialog asks about: the banner and its button.
     hz::Handle<GatshaInfo> _askedBanner;
     int _askedButton = 0;
+    std::vector<std::function<void()>> _preparation;
+    std::size_t _preparedPieces = 0;
     hz::Layer* _contentLayer = nullptr;
 };
