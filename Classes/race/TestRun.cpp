@@ -177,7 +177,8 @@ void TestRun::buildPiece(int piece) {
                                     "no racer in the party");
             break;
         case 1:
-            _courseBuilt = _stageManager->testCreateStage();
+        case 2:
+            _courseBuilt = piece == 1 ? _stageManager->testCreateStageGround() : _stageManager->testCreateStageRest();
             if (!_courseBuilt)
                 return refuseCourse("コースを読み込めませんでした。\nホームに戻ります。",
                                     _stageManager->getBuildFault());

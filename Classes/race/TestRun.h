@@ -88,8 +88,8 @@ public:
     static void purgeCaches(std::function<void()> then = nullptr);
 
 private:
-    // The team (0), the course (1) and the sounds (2), each in a frame of
-    // its own; after the last, the loading is started.
+    // The team (0), the course in two halves (1, 2) and the sounds (3),
+    // each in a frame of its own; after the last, the loading is started.
     void buildPiece(int piece);
     void buildNextFrame(int piece);
     void startLoading();
