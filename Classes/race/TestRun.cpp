@@ -103,7 +103,7 @@ std::vector<hz::Handle<hz::Texture>> texturesUnder(const hz::Node& node) {
 // the race do not carry all of it.
 constexpr std::size_t kPurgedTextureBytesAFrame = 8u << 20;
 
-void purgeCaches(int piece = 0) {
+void purgeCachesFrom(int piece, std::function<void()> then) {
     bool more = false;
     switch (piece) {
         case 0:
@@ -121,12 +121,13 @@ void purgeCaches(int piece = 0) {
             break;
         case 4:
             hz::FileUtils::get().purgeCachedEntries();
-            return;
+            break;
         default:
+            if (then) then();
             return;
     }
     const int next = more ? piece : piece + 1;
-    hz::Director::get().performInGameThread([next] { purgeCaches(next); });
+    hz::Director::get().performInGameThread([next, then = std::move(then)] { purgeCachesFrom(next, then); });
 }
 
 // Every picture that nothing shows, and the keyframe sets that hold the
@@ -161,6 +162,8 @@ void releaseSheets(const std::shared_ptr<std::vector<hz::Handle<hz::Texture>>>& 
 
 }  // namespace
 
+void TestRun::purgeCaches(std::function<void()> then) { purgeCachesFrom(0, std::move(then)); }
+
 void TestRun::setGoalResultMaker(GoalResultMaker maker) { goalResultMaker() = std::move(maker); }
 
 TestRun* TestRun::running() { return gRunning; }
@@ -179,25 +182,51 @@ bool TestRun::init() {
     _backdrop = backdrop;
 
     _characterManager = CharacterManager::getInstance();
-    bool team = _characterManager->testCreateTeam();
     _stageManager = StageManager::getInstance();
-    _courseBuilt = _stageManager->testCreateStage();
     _reactionManager = ReactionManager::getInstance();
     SkilManager::getInstance();
-    for (const char* sound : kRaceSounds) AudioManager::getInstance()->preloadSE(sound);
-    if (!team || !_courseBuilt) {
-        hz::log("race", "the race cannot start: {}", team ? _stageManager->getBuildFault() : "no racer in the party");
-        const char* why = team ? "コースを読み込めませんでした。\nホームに戻ります。"
-                               : "パーティのキャラクターを\n読み込めませんでした。\nホームに戻ります。";
-        runAction(hz::CallFunc::create([this, why] { refuseCourse(why); }));
-        return true;
-    }
-    runAction(
-        hz::Sequence::create({hz::DelayTime::create(kStartDelay), hz::CallFunc::create([this] { startLoading(); })}));
+    // The team, the course and the sounds are read a piece a frame while the
+    // change to the race fades in; the loading starts a while after them.
+    buildNextFrame(0);
     return true;
 }
 
-void TestRun::refuseCourse(const char* why) {
+void TestRun::buildNextFrame(int piece) {
+    hz::Handle<TestRun> self(this);
+    hz::Director::get().performInGameThread([self, piece] {
+        if (gRunning == self.get()) self->buildPiece(piece);
+    });
+}
+
+void TestRun::buildPiece(int piece) {
+    // The managers as they stand now: a race that ends as this one begins
+    // lets go of those it shared.
+    _characterManager = CharacterManager::getInstance();
+    _stageManager = StageManager::getInstance();
+    switch (piece) {
+        case 0:
+            if (!_characterManager->testCreateTeam())
+                return refuseCourse("パーティのキャラクターを\n読み込めませんでした。\nホームに戻ります。",
+                                    "no racer in the party");
+            break;
+        case 1:
+        case 2:
+            _courseBuilt = piece == 1 ? _stageManager->testCreateStageGround() : _stageManager->testCreateStageRest();
+            if (!_courseBuilt)
+                return refuseCourse("コースを読み込めませんでした。\nホームに戻ります。",
+                                    _stageManager->getBuildFault());
+            break;
+        default:
+            for (const char* sound : kRaceSounds) AudioManager::getInstance()->preloadSE(sound);
+            runAction(hz::Sequence::create(
+                {hz::DelayTime::create(kStartDelay), hz::CallFunc::create([this] { startLoading(); })}));
+            return;
+    }
+    buildNextFrame(piece + 1);
+}
+
+void TestRun::refuseCourse(const char* why, const std::string& fault) {
+    hz::log("race", "the race cannot start: {}", fault);
     // Nothing of the race is kept: the course is not raced and the player goes home.
     NoticeWindow* notice = NoticeWindow::createWithSystemWindow({240, 240}, nullptr, nullptr, true, 0.1f);
     notice->setText({0, 30}, why, 24, {0, 0, 0, 255}, {255, 255, 255, 255}, hz::TextHAlignment::Center);

@@ -82,11 +82,19 @@ public:
     // party and no boost, as the entry screen does, and changes to the race.
     // Empty on success, else why the race cannot start.
     static std::string startCourse(int courseIndex);
+    // Empties what a race fills in the caches (keyframes, animations, fonts,
+    // sprite frames, unused textures, cached files), a cache a frame and the
+    // textures a share a frame, then runs `then` in a frame of its own.
+    static void purgeCaches(std::function<void()> then = nullptr);
 
 private:
+    // The team (0), the course in two halves (1, 2) and the sounds (3),
+    // each in a frame of its own; after the last, the loading is started.
+    void buildPiece(int piece);
+    void buildNextFrame(int piece);
     void startLoading();
-    // Says why the race cannot be run and goes home.
-    void refuseCourse(const char* why);
+    // Says why the race cannot be run (`fault`, for the log) and goes home.
+    void refuseCourse(const char* why, const std::string& fault);
     void buildPauseButton();
     // The pieces of the set-up, each to be run until it answers true; then
     // finishSetUp starts the race. Empty once asked for.

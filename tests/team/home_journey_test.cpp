@@ -5,6 +5,7 @@
 
 #include "TeamFixture.h"
 #include "core/Clock.h"
+#include "data/backend/ZUZAzuvaveManager.h"
 #include "data/player/UserLoginBonusInfo.h"
 #include "scenes/home/HomeScene.h"
 #include "scenes/home/LoginBonusRewards.h"
@@ -80,12 +81,34 @@ TEST_F(HomeJourney, EachButtonOpensItsScreenAndItsWayOutComesHome) {
     stepFrames(2);
     EXPECT_TRUE(home->isIdle());
 
+    // The card's page covers the whole screen: what the home screen draws
+    // under it is hidden while it is open, and all of it is back after it.
+    std::vector<hz::Handle<hz::Node>> shownBefore;
+    for (const hz::Handle<hz::Node>& child : home->getChildren())
+        if (child->isVisible() && !dynamic_cast<TutorialManager*>(child.get()) &&
+            !dynamic_cast<ZUZAzuvaveManager*>(child.get()))
+            shownBefore.push_back(child);
     auto* card = open<CharacterSelectScene>({75, 80}, Child::Character);
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->getSelectUserRecordID(), user().getUserParty()->getMember(1));
+    int hidden = 0;
+    for (const hz::Handle<hz::Node>& child : shownBefore) {
+        const bool under = child->getLocalZOrder() < card->getLocalZOrder() ||
+                           (child->getLocalZOrder() == card->getLocalZOrder() &&
+                            child->getOrderOfArrival() < card->getOrderOfArrival());
+        if (under) {
+            EXPECT_FALSE(child->isVisible()) << child->describeClass() << " is drawn under the card's page";
+        } else {
+            EXPECT_TRUE(child->isVisible()) << child->describeClass() << " over the card's page is hidden";
+        }
+        hidden += child->isVisible() ? 0 : 1;
+    }
+    EXPECT_GT(hidden, 0);
     tap(28, top - 68);  // back
     stepFrames(2);
     EXPECT_TRUE(home->isIdle());
+    for (const hz::Handle<hz::Node>& child : shownBefore)
+        EXPECT_TRUE(child->isVisible()) << child->describeClass() << " stays hidden after the card's page";
 
     auto* party = open<PartySelectScene>({271, top - 258}, Child::Party);
     ASSERT_NE(party, nullptr);

@@ -72,13 +72,20 @@ std::string name(const std::map<std::string, std::string>& names, const JsonRow&
 }  // namespace
 
 bool StageManager::testCreateStage(const DrawSource& draw) {
+    return testCreateStageGround(draw) && testCreateStageRest(draw);
+}
+
+bool StageManager::testCreateStageGround(const DrawSource& draw) {
     _buildFault.clear();
     Stage_Bring_Sth_Item* handOver = Global::getInstance()->getStageBringSthItem();
     UserStageInfo* progress = handOver->userStageInfo.get();
     if (!progress || !progress->getStageInfo()) return fail("no course was handed over");
     _course = progress->getStageInfo()->DCopy();
-    if (!buildChips()) return false;
-    if (!buildObjects(draw)) return false;
+    return buildChips() && buildObjects(draw);
+}
+
+bool StageManager::testCreateStageRest(const DrawSource& draw) {
+    if (!_course) return fail("no course was handed over");
     placeExtraObjects(draw);
     if (!mainTutorial()) placeDrops(draw);
     if (!buildRivals()) return false;

@@ -71,6 +71,10 @@ public:
     // ---- building (the course from the hand-over record) -------------------
     // False when the course could not be built whole: the race must not run.
     bool testCreateStage(const DrawSource& draw = gameDraws());
+    // The same in two halves, for two frames: the ground and the placed
+    // objects, then the extra objects, the drops and the rivals.
+    bool testCreateStageGround(const DrawSource& draw = gameDraws());
+    bool testCreateStageRest(const DrawSource& draw = gameDraws());
     bool createStage(hz::Node* stageLayer);
     void resetStageChip();
     void createStageChLayer(const DrawSource& draw = gameDraws());

@@ -10,7 +10,6 @@
 #include "animation/Actions.h"
 #include "animation/Animate.h"
 #include "animation/AnimationCache.h"
-#include "animation/KeyframeLibrary.h"
 #include "data/backend/ZUZAzuvaveManager.h"
 #include "data/master/BondAlbum.h"
 #include "data/master/CharacterParameter.h"
@@ -25,11 +24,9 @@
 #include "data/player/UserParameter.h"
 #include "data/player/UserStageInfo.h"
 #include "data/save/Global.h"
-#include "files/FileUtils.h"
 #include "graphics/Sprite.h"
-#include "graphics/SpriteFrame.h"
-#include "graphics/TextureCache.h"
 #include "input/MenuItem.h"
+#include "race/TestRun.h"
 #include "race/course/StageManager.h"
 #include "race/racers/Character.h"
 #include "race/racers/CharacterManager.h"
@@ -47,7 +44,6 @@
 #include "team/cards/LevelUpWindow.h"
 #include "team/collection/AlbumViewerScene.h"
 #include "team/gacha/LimitBreakManager.h"
-#include "text/FontAtlas.h"
 #include "ui/AudioManager.h"
 #include "ui/ItemViewer.h"
 #include "ui/Notices.h"
@@ -330,6 +326,7 @@ void GoalResult::setup_score() {
     _levelLabel = addLabel(*this, fmt::format("{}", _shownLevel), 28, {64, c - 35});
     _percentLabel = addLabel(*this, fmt::format("{}%", percent), 28, {115, c - 35});
     buildScoreButtons();
+    readGainMastersAhead();
 }
 
 void GoalResult::buildScorePanel(int bestBefore, int middleRank, int finalRank) {
@@ -442,8 +439,8 @@ void GoalResult::setup_gainItem() {
     _waiting = false;
     player.addGoldCoin(gains.goldCoin);
     player.addSilverCoind(gains.silverCoin);
-    const auto albums =
-        readMasters<BondAlbum>("json/datas/json_bond_album_datas.json", JsonParse::bondAlbum_jsonParser);
+    readGainMasters(3);
+    const auto& albums = _gainMasters.albums;
 
     // The rival cards: a 6 % chance a rival that can drop one; a course whose
     // rivals drop nothing owes nothing.
@@ -524,9 +521,9 @@ void GoalResult::setup_gainItem() {
 void GoalResult::addGainedIcons(int icons, float rowY) {
     UserParameter& player = user();
     const STAGE_GAIN_ITEM_STATUS gains = StageManager::getInstance()->getGainItems();
-    const auto cards =
-        readMasters<CharacterParameter>("json/datas/json_character_datas.json", JsonParse::character_jsonParser);
-    const auto items = readMasters<ItemInfo>("json/datas/json_item_datas.json", JsonParse::item_jsonParser);
+    readGainMasters(3);
+    const auto& cards = _gainMasters.cards;
+    const auto& items = _gainMasters.items;
     auto badge = [this](hz::Vec2 at) { addPicture(*this, kResultSheet, kNewBadge, at + hz::Vec2(0, 26), 0.5f, 2); };
     auto itemAt = gains.items.begin();
     for (int i = 0; i < icons; ++i) {
@@ -573,6 +570,35 @@ void GoalResult::addGainedIcons(int icons, float rowY) {
             if (!owned) badge(at);
         }
     }
+}
+
+void GoalResult::readGainMasters(int count) {
+    for (; _gainMasters.read < std::min(count, 3); ++_gainMasters.read) {
+        switch (_gainMasters.read) {
+            case 0:
+                _gainMasters.albums =
+                    readMasters<BondAlbum>("json/datas/json_bond_album_datas.json", JsonParse::bondAlbum_jsonParser);
+                break;
+            case 1:
+                _gainMasters.cards = readMasters<CharacterParameter>("json/datas/json_character_datas.json",
+                                                                     JsonParse::character_jsonParser);
+                break;
+            default:
+                _gainMasters.items =
+                    readMasters<ItemInfo>("json/datas/json_item_datas.json", JsonParse::item_jsonParser);
+                break;
+        }
+    }
+}
+
+void GoalResult::readGainMastersAhead() {
+    if (_gainMasters.read >= 3) return;
+    hz::Handle<GoalResult> self(this);
+    hz::Director::get().performInGameThread([self] {
+        if (self->_ended) return;
+        self->readGainMasters(self->_gainMasters.read + 1);
+        self->readGainMastersAhead();
+    });
 }
 
 LimitBreakManager& GoalResult::notices() {
@@ -753,13 +779,7 @@ void GoalResult::endScene() {
     addChild(hz::ColorLayer::create({0, 0, 0, 255}), 1000000);
     hz::Director::get().performInGameThread([] { hz::NendInterstitialModule::showNADInterstitialView(); });
     if (backend->getParent()) backend->removeFromParentAndCleanup(true);
-    hz::Director::get().performInGameThread([] {
-        hz::KeyframeLibrary::get().removeAllData();
-        hz::AnimationCache::get().removeUnusedAnimations();
-        hz::FontCache::purge();
-        hz::SpriteFrameCache::get().removeUnusedSpriteFrames();
-        hz::TextureCache::get().removeUnusedTextures();
-        hz::FileUtils::get().purgeCachedEntries();
-        HomeScene::goHome();
-    });
+    // The caches are emptied a piece a frame under the black cover before
+    // the home screen's pictures load.
+    hz::Director::get().performInGameThread([] { TestRun::purgeCaches([] { HomeScene::goHome(); }); });
 }

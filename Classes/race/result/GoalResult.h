@@ -21,6 +21,7 @@
 #include "race/result/ResultRules.h"
 #include "scene/Scene.h"
 
+class BondAlbum;
 class CharacterParameter;
 class ItemInfo;
 class LimitBreakManager;
@@ -88,6 +89,11 @@ private:
     void countShare();
     hz::Vec2 addGainedAlbums(const std::vector<int>& albums, float baseY);
     void addGainedIcons(int icons, float rowY);
+    // Reads the masters of the gains up to the `count`th (albums, cards,
+    // items); those read already are kept.
+    void readGainMasters(int count);
+    // The rest of them, one a frame, from the next frame on.
+    void readGainMastersAhead();
     void openViewer(hz::Node* icon);
     LimitBreakManager& notices();
     void keepBefore();
@@ -122,6 +128,16 @@ private:
     hz::HandleVector<CharacterParameter> _cardMasters;
     hz::HandleVector<ItemInfo> _itemMasters;
     RowTable _cardRows;  // for the album viewer, read when first needed
+    // The masters of what a race can grant: read a piece a frame while the
+    // score counts up, so that the frame that shows the gains does not read
+    // them all.
+    struct GainMasters {
+        std::map<int, hz::Handle<BondAlbum>> albums;
+        std::map<int, hz::Handle<CharacterParameter>> cards;
+        std::map<int, hz::Handle<ItemInfo>> items;
+        int read = 0;  // of the three, in that order
+    };
+    GainMasters _gainMasters;
     std::vector<int> _drawnCards;
     int _shownAlbums = 0;
     bool _saving = false;

@@ -7,6 +7,7 @@
 
 #include "animation/ActionGroups.h"
 #include "animation/Actions.h"
+#include "data/backend/ZUZAzuvaveManager.h"
 #include "data/master/CharacterParameter.h"
 #include "data/master/JsonParse.h"
 #include "data/master/SkilParameter.h"
@@ -141,7 +142,7 @@ bool CharacterSelectScene::init(int userRecordID, Callback closeCallback, bool w
     // The way out comes first, so that no missing record leaves the page
     // without one.
     if (!buildFrame(withControls, withBackBar)) return false;
-    addBackdrop();
+    _coversScreen = addBackdrop();
 
     UserParameter* user = Global::getInstance()->getUserParam();
     const hz::HandleVector<CharacterParameter> masters = team::masterList<CharacterParameter>(
@@ -191,7 +192,7 @@ bool CharacterSelectScene::initInformation(Callback closeCallback, CharacterPara
     if (!Layer::init() || !master) return false;
     _closeCallback = std::move(closeCallback);
     if (!buildFrame(false, true)) return false;
-    addBackdrop();
+    _coversScreen = addBackdrop();
     _selectUserRecordID = 0;
     _nameIndex = int(master->getNameIndex());
     _characterCommonDatas =
@@ -218,15 +219,40 @@ bool CharacterSelectScene::buildFrame(bool withControls, bool withBackBar) {
     return true;
 }
 
-void CharacterSelectScene::addBackdrop() {
+bool CharacterSelectScene::addBackdrop() {
     UserParameter* user = Global::getInstance()->getUserParam();
     const hz::HandleVector<CharacterUserParameter> party =
         user ? user->getPartyUserCharacters() : hz::HandleVector<CharacterUserParameter>();
     // The school of the party's ace, not of the card shown.
-    if (party.empty() || !party.at(0)->getChParam()) return;
+    if (party.empty() || !party.at(0)->getChParam()) return false;
     hz::Layer* backdrop = hz::Layer::create();
     addChild(backdrop, -1);
-    HomeScene::addSchoolBackdrop(*backdrop, party.at(0)->getChParam()->getSchoolIndex());
+    return HomeScene::addSchoolBackdrop(*backdrop, party.at(0)->getChParam()->getSchoolIndex());
+}
+
+void CharacterSelectScene::onEnter() {
+    Layer::onEnter();
+    hz::Node* opener = getParent();
+    if (!_coversScreen || !opener || !_covered.empty()) return;
+    // The nodes drawn before the page; those that travel between screens
+    // (the tutorial, the service's windows) keep their own ways.
+    for (const hz::Handle<hz::Node>& sibling : opener->getChildren()) {
+        if (sibling.get() == this) continue;
+        const bool before =
+            sibling->getLocalZOrder() < getLocalZOrder() ||
+            (sibling->getLocalZOrder() == getLocalZOrder() && sibling->getOrderOfArrival() < getOrderOfArrival());
+        if (!before || !sibling->isVisible() || dynamic_cast<TutorialManager*>(sibling.get()) ||
+            dynamic_cast<ZUZAzuvaveManager*>(sibling.get()))
+            continue;
+        sibling->setVisible(false);
+        _covered.push_back(sibling);
+    }
+}
+
+void CharacterSelectScene::onExit() {
+    for (const hz::Handle<hz::Node>& node : _covered) node->setVisible(true);
+    _covered.clear();
+    Layer::onExit();
 }
 
 void CharacterSelectScene::addStatusBar() {

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <functional>
+#include <vector>
 
 #include "core/Object.h"
 #include "data/Record.h"
@@ -83,10 +84,16 @@ public:
     hz::Sprite* getPartyMark() const { return _partyMark.get(); }
     hz::Node* getAlbumList() const { return _albumListScene.get(); }
     std::string describeClass() const override { return "CharacterSelectScene"; }
+    // While the page is shown, what its opener draws under it is covered by
+    // its backdrop, pixel for pixel: it is hidden then, and shown again when
+    // the page goes.
+    void onEnter() override;
+    void onExit() override;
 
 private:
     bool buildFrame(bool withControls, bool withBackBar);
-    void addBackdrop();
+    // The school backdrop over the whole screen; false when there is none.
+    bool addBackdrop();
     void addStatusBar();
     void addStandImage();
     void addPanels(bool withControls);
@@ -128,6 +135,8 @@ private:
     hz::Handle<hz::Sprite> _selectFaceSprite;
     hz::Handle<hz::Sprite> _selectFrame;
     hz::Handle<hz::MenuItemSprite> _standImgItem;
+    bool _coversScreen = false;                  // the backdrop covers the whole screen
+    std::vector<hz::Handle<hz::Node>> _covered;  // the opener's nodes hidden under the page
     bool _isAction = false;
     bool _isStandImgMode = false;
     hz::TouchListener* _touchListener = nullptr;
