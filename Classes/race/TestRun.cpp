@@ -111,7 +111,8 @@ void purgeCachesFrom(int piece, std::function<void()> then) {
             break;
         case 1:
             hz::AnimationCache::get().removeUnusedAnimations();
-            hz::FontCache::purge();
+            // The glyph pages; the fonts stay read for the next screen's labels.
+            hz::FontCache::dropAtlases();
             break;
         case 2:
             hz::SpriteFrameCache::get().removeUnusedSpriteFrames();

@@ -458,6 +458,11 @@ void FontCache::purge() {
     ++state.generation;
 }
 
+void FontCache::dropAtlases() {
+    cache().atlases.clear();
+    ++cache().generation;
+}
+
 std::uint32_t FontCache::generation() { return cache().generation; }
 
 }  // namespace hz

@@ -137,7 +137,10 @@ public:
     static void preload(std::string_view fontFile);
     // Drops every atlas and font; labels alive rebuild from fresh ones.
     static void purge();
-    // Changes with every purge.
+    // Drops every atlas and its glyph pages but keeps the fonts as read, so
+    // that the labels that rebuild only draw their glyphs again.
+    static void dropAtlases();
+    // Changes with every purge and every drop.
     static std::uint32_t generation();
 
     // The faces asked for each character, the own font among them. Setting

@@ -404,15 +404,21 @@ TEST_F(LabelTest, EachCharacterComesFromTheFirstFaceThatHasIt) {
 }
 
 TEST_F(LabelTest, PurgedFontCacheIsRebuiltByLabelsAlive) {
-    Label* label = addLabel("ヒバリ坂");
-    const Size size = label->getContentSize();
-    const Ink before = Frame().anyInk();
-    Label::purgeFontCache();
-    const Ink after = Frame().anyInk();
-    EXPECT_EQ(label->getContentSize(), size);
-    EXPECT_EQ(after.count, before.count);
-    EXPECT_GT(after.count, 0);
-    EXPECT_EQ(measure("ヒバリ坂"), size);
+    // The whole purge, and the drop of the atlases alone (fonts kept).
+    for (void (*clear)() : {&Label::purgeFontCache, &FontCache::dropAtlases}) {
+        Label* label = addLabel("ヒバリ坂");
+        const Size size = label->getContentSize();
+        const Ink before = Frame().anyInk();
+        const std::uint32_t generation = FontCache::generation();
+        clear();
+        EXPECT_NE(FontCache::generation(), generation);
+        const Ink after = Frame().anyInk();
+        EXPECT_EQ(label->getContentSize(), size);
+        EXPECT_EQ(after.count, before.count);
+        EXPECT_GT(after.count, 0);
+        EXPECT_EQ(measure("ヒバリ坂"), size);
+        scene->removeAllChildren();
+    }
 }
 
 TEST_F(LabelTest, MissingOrDamagedFontDrawsNothing) {
