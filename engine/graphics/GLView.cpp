@@ -5,9 +5,12 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <vector>
 
+#include "core/BackgroundWork.h"
 #include "core/Log.h"
 #include "graphics/Texture.h"
 
@@ -42,6 +45,37 @@ unsigned compileShader(unsigned kind, const char* source) {
 
 }  // namespace
 
+// The second context of a warm-up, its window and the thread that draws in it.
+struct BackgroundWarmUp {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    std::atomic<bool> stopping{false}, ended{false};
+    std::thread thread;
+
+    void join() {
+        stopping = true;
+        if (thread.joinable()) thread.join();
+    }
+};
+
+namespace {
+
+// A warm-up whose thread still draws when the process ends is stopped and
+// waited for before the driver's own clean-up at exit (registered before
+// this was made, so run after it) takes its state away. Main thread only.
+struct JoinedAtExit {
+    BackgroundWarmUp* running = nullptr;
+    ~JoinedAtExit() {
+        if (running) running->join();
+    }
+};
+JoinedAtExit& joinedAtExit() {
+    static JoinedAtExit joined;
+    return joined;
+}
+
+}  // namespace
+
 void GLView::setDefaultFrameSize(int width, int height) {
     gDefaultFrameWidth = width;
     gDefaultFrameHeight = height;
@@ -59,16 +93,7 @@ bool GLView::init(const std::string& viewName) {
         log("view", "no video: {}", SDL_GetError());
         return false;
     }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, gAttributes.red);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, gAttributes.green);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, gAttributes.blue);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, gAttributes.alpha);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, gAttributes.depth);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, gAttributes.stencil);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    setWindowAttributes();
 
     // The window fits the screen with the phone's aspect ratio.
     int windowHeight = _frameHeight / 2, windowWidth = _frameWidth / 2;
@@ -94,33 +119,45 @@ bool GLView::init(const std::string& viewName) {
     }
     SDL_GL_MakeCurrent(_window, _context);
     SDL_GL_SetSwapInterval(0);  // the frame loop paces itself
-    return createFramebuffer();
+    return makeFrame(_frame, _frameWidth, _frameHeight);
 }
 
 GLView::~GLView() {
+    stopWarmUp();
     if (_context) {
-        if (_framebuffer) glDeleteFramebuffers(1, &_framebuffer);
-        if (_colorTexture) glDeleteTextures(1, &_colorTexture);
-        if (_blitProgram) glDeleteProgram(_blitProgram);
-        if (_blitBuffer) glDeleteBuffers(1, &_blitBuffer);
+        deleteFrame(_frame);
         SDL_GL_DeleteContext(_context);
     }
     if (_window) SDL_DestroyWindow(_window);
 }
 
-bool GLView::createFramebuffer() {
-    glGenTextures(1, &_colorTexture);
-    glBindTexture(GL_TEXTURE_2D, _colorTexture);
+void GLView::setWindowAttributes() {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, gAttributes.red);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, gAttributes.green);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, gAttributes.blue);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, gAttributes.alpha);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, gAttributes.depth);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, gAttributes.stencil);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
+}
+
+bool GLView::makeFrame(Frame& frame, int width, int height) {
+    glGenTextures(1, &frame.colorTexture);
+    glBindTexture(GL_TEXTURE_2D, frame.colorTexture);
     Texture::noteBound();
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, _frameWidth, _frameHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     // Colour alone: the 2D drawing never tests depth, not even a tilted layer's.
-    glGenFramebuffers(1, &_framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _colorTexture, 0);
+    glGenFramebuffers(1, &frame.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, frame.framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frame.colorTexture, 0);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         log("view", "the frame's framebuffer is incomplete");
         return false;
@@ -128,18 +165,88 @@ bool GLView::createFramebuffer() {
 
     unsigned vs = compileShader(GL_VERTEX_SHADER, kBlitVertex);
     unsigned fs = compileShader(GL_FRAGMENT_SHADER, kBlitFragment);
-    _blitProgram = glCreateProgram();
-    glAttachShader(_blitProgram, vs);
-    glAttachShader(_blitProgram, fs);
-    glBindAttribLocation(_blitProgram, 0, "a_position");
-    glLinkProgram(_blitProgram);
+    frame.blitProgram = glCreateProgram();
+    glAttachShader(frame.blitProgram, vs);
+    glAttachShader(frame.blitProgram, fs);
+    glBindAttribLocation(frame.blitProgram, 0, "a_position");
+    glLinkProgram(frame.blitProgram);
     glDeleteShader(vs);
     glDeleteShader(fs);
     const float corners[8] = {-1, -1, 1, -1, -1, 1, 1, 1};
-    glGenBuffers(1, &_blitBuffer);
-    glBindBuffer(GL_ARRAY_BUFFER, _blitBuffer);
+    glGenBuffers(1, &frame.blitBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, frame.blitBuffer);
     glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
     return true;
+}
+
+void GLView::deleteFrame(Frame& frame) {
+    if (frame.framebuffer) glDeleteFramebuffers(1, &frame.framebuffer);
+    if (frame.colorTexture) glDeleteTextures(1, &frame.colorTexture);
+    if (frame.blitProgram) glDeleteProgram(frame.blitProgram);
+    if (frame.blitBuffer) glDeleteBuffers(1, &frame.blitBuffer);
+    frame = Frame();
+}
+
+bool GLView::warmUpInBackground(WarmUpDrawing draw) {
+    if (_warmedUp || !_context) return false;
+    _warmedUp = true;
+    auto warmUp = std::make_unique<BackgroundWarmUp>();
+    // A window of its own (never shown) gives the context a surface of the
+    // view's format, so that showing a frame there builds what present() needs.
+    setWindowAttributes();
+    warmUp->window = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1, 1,
+                                      SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (warmUp->window) warmUp->context = SDL_GL_CreateContext(warmUp->window);  // now current here
+    SDL_GL_MakeCurrent(_window, _context);
+    if (!warmUp->context) {
+        log("view", "no second context to build the drawing in: {}", SDL_GetError());
+        if (warmUp->window) SDL_DestroyWindow(warmUp->window);
+        return false;
+    }
+    // Counted as background work, so that a driver that lets such work
+    // finish between frames sees the same frames in every run.
+    BackgroundWork::begin();
+    BackgroundWarmUp* running = warmUp.get();
+    const int width = _frameWidth, height = _frameHeight;
+    running->thread = std::thread([running, width, height, draw = std::move(draw)] {
+        if (SDL_GL_MakeCurrent(running->window, running->context) == 0) {
+            Frame frame;
+            if (makeFrame(frame, width, height)) {
+                // Showing a frame first: the view needs it in its first frame
+                // of more than one colour. The kinds of quad come after it,
+                // so the last built is the last the view draws.
+                int w = 0, h = 0;
+                SDL_GL_GetDrawableSize(running->window, &w, &h);
+                glBindFramebuffer(GL_FRAMEBUFFER, 0);
+                glViewport(0, 0, std::max(w, 1), std::max(h, 1));
+                blit(frame);
+                glBindFramebuffer(GL_FRAMEBUFFER, frame.framebuffer);
+                glViewport(0, 0, width, height);
+                draw(width, height, [running] { return running->stopping.load(); });
+            }
+            deleteFrame(frame);
+            // The driver builds as it draws and writes the shader cache then.
+            glFinish();
+            SDL_GL_MakeCurrent(running->window, nullptr);
+        }
+        SDL_TLSCleanup();  // what SDL keeps for the thread (its current context)
+        running->ended = true;
+        BackgroundWork::end();
+    });
+    joinedAtExit().running = running;
+    _warmUp = std::move(warmUp);
+    return true;
+}
+
+bool GLView::isWarmingUp() const { return _warmUp && !_warmUp->ended; }
+
+void GLView::stopWarmUp() {
+    if (!_warmUp) return;
+    _warmUp->join();
+    SDL_GL_DeleteContext(_warmUp->context);
+    SDL_DestroyWindow(_warmUp->window);
+    if (joinedAtExit().running == _warmUp.get()) joinedAtExit().running = nullptr;
+    _warmUp.reset();
 }
 
 void GLView::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
@@ -174,12 +281,15 @@ Vec2 GLView::windowToFrame(Vec2 windowPoint) const {
     return Vec2((windowPoint.x - left) / fit, (windowPoint.y - top) / fit);
 }
 
+void GLView::makeCurrent() { SDL_GL_MakeCurrent(_window, _context); }
+
 void GLView::bindFrame() {
-    glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, _frame.framebuffer);
     glViewport(0, 0, _frameWidth, _frameHeight);
 }
 
 void GLView::present() {
+    if (_warmUp && _warmUp->ended) stopWarmUp();  // its thread is done: no wait
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(_window, &w, &h);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -198,10 +308,12 @@ void GLView::present() {
                      _frameColour.a / 255.0f);
         glClear(GL_COLOR_BUFFER_BIT);
         // After the first frame, the blit is built on one pixel, which it
-        // draws in the colour already there.
-        if (!_blitBuilt && _presents > 1) {
+        // draws in the colour already there (after the warm-up, which has
+        // built it where no frame waits).
+        if (!_blitBuilt && _presents > 1 && !_warmUp) {
             glViewport(0, 0, 1, 1);
-            blit();
+            _blitBuilt = true;
+            blit(_frame);
         }
         SDL_GL_SwapWindow(_window);
         return;
@@ -209,19 +321,19 @@ void GLView::present() {
     glClearColor(0.08f, 0.08f, 0.1f, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     glViewport((w - vw) / 2, (h - vh) / 2, vw, vh);
-    blit();
+    _blitBuilt = true;
+    blit(_frame);
     SDL_GL_SwapWindow(_window);
 }
 
-void GLView::blit() {
-    _blitBuilt = true;
+void GLView::blit(const Frame& frame) {
     glDisable(GL_BLEND);
-    glUseProgram(_blitProgram);
+    glUseProgram(frame.blitProgram);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, _colorTexture);
+    glBindTexture(GL_TEXTURE_2D, frame.colorTexture);
     Texture::noteBound();
-    glUniform1i(glGetUniformLocation(_blitProgram, "u_frame"), 0);
-    glBindBuffer(GL_ARRAY_BUFFER, _blitBuffer);
+    glUniform1i(glGetUniformLocation(frame.blitProgram, "u_frame"), 0);
+    glBindBuffer(GL_ARRAY_BUFFER, frame.blitBuffer);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
     glDisableVertexAttribArray(1);
@@ -231,7 +343,7 @@ void GLView::blit() {
 
 bool GLView::readFrame(std::vector<unsigned char>& rgba) const {
     rgba.assign(std::size_t(_frameWidth) * _frameHeight * 4, 0);
-    glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, _frame.framebuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, _frameWidth, _frameHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     // GL's rows run bottom up; pictures run top down.

@@ -4,7 +4,10 @@
 // its size, so shots and touches always speak in frame pixels.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "core/Geometry.h"
 #include "core/Object.h"
@@ -12,6 +15,8 @@
 struct SDL_Window;
 
 namespace hz {
+
+struct BackgroundWarmUp;
 
 struct GLContextAttributes {
     int red = 8, green = 8, blue = 8, alpha = 8, depth = 24, stencil = 8;
@@ -51,13 +56,15 @@ public:
     // Window coordinates (as SDL reports them) to frame pixels.
     Vec2 windowToFrame(Vec2 windowPoint) const;
 
+    // Makes the view's context current on the calling thread.
+    void makeCurrent();
     // Binds the frame's framebuffer for drawing.
     void bindFrame();
     // Shows the frame in the window. A frame that is all one colour is shown
     // by clearing the window to it, which needs no shader: so is the first
     // frame of a splash on a plain ground, before the code that shows any
     // other has been built (in a later frame of one colour, where it shows
-    // nothing new).
+    // nothing new, once no warm-up is building it in the background).
     void present();
     // Told by whoever draws the frame: whether it is all `colour`.
     void setFrameColour(bool oneColour, Color4B colour) { _oneColour = oneColour, _frameColour = colour; }
@@ -65,19 +72,51 @@ public:
     bool readFrame(std::vector<unsigned char>& rgba) const;
     bool saveFramePNG(const std::string& path) const;
 
+    // A software rasterizer builds machine code for each kind of drawing the
+    // first time a context draws it, which stalls that frame (by 100 ms and
+    // more for the first of a process with an empty shader cache). It keeps
+    // the code in its on-disk shader cache, which all contexts of the
+    // process share: so a second context, like the view's, on a thread of
+    // its own, draws each kind once where no frame waits for it, and the
+    // view's own first draw of each then finds it built. That thread shows
+    // a frame like the view's in a hidden window of its own, as present()
+    // does, then runs `draw` once with the frame bound; `draw` gives up
+    // early once `stopping()` says so (the view stops the warm-up). False
+    // when no second context can be made, or when this view has run its
+    // warm-up already.
+    using WarmUpDrawing = std::function<void(int frameWidth, int frameHeight, const std::function<bool()>& stopping)>;
+    bool warmUpInBackground(WarmUpDrawing draw);
+    // From warmUpInBackground() until its thread has drawn all and let go
+    // of its context.
+    bool isWarmingUp() const;
+    // Stops the warm-up at its next kind of drawing, waits for its thread
+    // and closes its context and window (done by present() once the thread
+    // has ended, and when the view goes). Main thread only.
+    void stopWarmUp();
+
     SDL_Window* getWindow() const { return _window; }
 
 private:
-    bool createFramebuffer();
+    // The frame's framebuffer and what shows it, in the context current
+    // when they were made.
+    struct Frame {
+        unsigned framebuffer = 0, colorTexture = 0;
+        unsigned blitProgram = 0, blitBuffer = 0;
+    };
+    static bool makeFrame(Frame& frame, int width, int height);
+    static void deleteFrame(Frame& frame);
     // Draws the frame into the viewport set.
-    void blit();
+    static void blit(const Frame& frame);
+    // The context's attributes, set before a window and its context are made.
+    static void setWindowAttributes();
 
     std::string _viewName;
     SDL_Window* _window = nullptr;
     void* _context = nullptr;
     int _frameWidth = 0, _frameHeight = 0;
-    unsigned _framebuffer = 0, _colorTexture = 0;
-    unsigned _blitProgram = 0, _blitBuffer = 0;
+    Frame _frame;
+    std::unique_ptr<BackgroundWarmUp> _warmUp;
+    bool _warmedUp = false;  // the warm-up has been started once
     bool _oneColour = false;
     Color4B _frameColour;
     bool _blitBuilt = false;  // the frame has been shown through the blit once

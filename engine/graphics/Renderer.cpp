@@ -325,6 +325,10 @@ void Renderer::drawQuads(Texture* texture, BlendMode blend, const Quad* quads, s
     if (count == 0) return;
     unsigned id = texture ? texture->getName() : 0;
     if (texture && id == 0) return;  // a picture that could not be decoded draws nothing
+    addQuads(id, texture && texture->inAtlas() ? texture : nullptr, blend, quads, count);
+}
+
+void Renderer::addQuads(unsigned id, const Texture* atlas, BlendMode blend, const Quad* quads, std::size_t count) {
     if (_frameVertices.size() != _batchBegin && (id != _batchTextureId || blend != _batchBlend)) flush();
     _batchTextureId = id;
     _batchBlend = blend;
@@ -337,10 +341,10 @@ void Renderer::drawQuads(Texture* texture, BlendMode blend, const Quad* quads, s
         const std::size_t taken = std::min(room, count);
         const std::size_t first = _frameVertices.size();
         _frameVertices.insert(_frameVertices.end(), quads[0].corners, quads[taken - 1].corners + 4);
-        if (texture && texture->inAtlas()) {
+        if (atlas) {
             // Into the picture's cell of its atlas page.
-            const float* scale = texture->atlasScale();
-            const float* offset = texture->atlasOffset();
+            const float* scale = atlas->atlasScale();
+            const float* offset = atlas->atlasOffset();
             for (std::size_t v = first; v < _frameVertices.size(); ++v) {
                 Vertex& vertex = _frameVertices[v];
                 vertex.u = vertex.u * scale[0] + offset[0];
@@ -350,6 +354,41 @@ void Renderer::drawQuads(Texture* texture, BlendMode blend, const Quad* quads, s
         quads += taken;
         count -= taken;
     }
+}
+
+void Renderer::drawEachKindOnce(std::span<const QuadKind> kinds, int width, int height,
+                                const std::function<bool()>& stopping) {
+    setTarget(width, height);
+    beginFrame(glm::mat4(1.0f), 0, 0, width, height, Color4B(0, 0, 0, 0));
+    // The corner pixel, as the view's own warm-up draws it.
+    Quad quad;
+    makeQuad(quad, glm::mat4(1.0f), Rect(-1, -1, 2.0f / float(width), 2.0f / float(height)), 0, 0, 1, 1,
+             Color4B(255, 255, 255, 0));
+    std::vector<unsigned> textures;
+    for (const QuadKind& kind : kinds) {
+        if (stopping()) break;
+        unsigned id = 0;
+        if (kind.textureWidth > 0 && kind.textureHeight > 0) {
+            // Sampled as Texture samples every picture.
+            const std::vector<std::uint8_t> pixels(std::size_t(kind.textureWidth) * kind.textureHeight * 4, 0);
+            glGenTextures(1, &id);
+            glBindTexture(GL_TEXTURE_2D, id);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kind.textureWidth, kind.textureHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         pixels.data());
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            textures.push_back(id);
+            _glTexture = ~0u;  // bound here
+        }
+        // Built as it goes out, one kind at a time: a stop waits for one build at most.
+        addQuads(id, nullptr, kind.blend, &quad, 1);
+        flush();
+    }
+    endFrame();
+    glDeleteTextures(GLsizei(textures.size()), textures.data());
 }
 
 void Renderer::drawRect(const glm::mat4& transform, Rect rect, Color4B color) {

@@ -14,6 +14,8 @@
 #include <glm/mat4x4.hpp>
 
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <vector>
 
 #include "core/Geometry.h"
@@ -36,6 +38,14 @@ struct Quad {
 enum class BlendMode : std::uint8_t {
     Normal,    // source alpha, one minus source alpha
     Additive,  // source alpha, one
+};
+
+// A kind of quad for which a software rasterizer builds code of its own the
+// first time it is drawn: its blend, and for a texture whether each side of
+// it is a power of two (the shape of a small texture, 0 x 0 for plain colour).
+struct QuadKind {
+    int textureWidth = 0, textureHeight = 0;
+    BlendMode blend = BlendMode::Normal;
 };
 
 class Renderer {
@@ -85,6 +95,14 @@ public:
     int drawCallsLastFrame() const { return _lastFrameCalls; }
     int drawCallsThisFrame() const { return _calls; }
 
+    // Draws one quad of each kind into the current context's framebuffer
+    // (`width` x `height` pixels), where it changes no pixel: the point in
+    // its corner, in a colour of no alpha. For a context of its own (a
+    // warm-up's thread), which the textures are made in and leave with the
+    // frame. Gives up early once `stopping()` says so.
+    void drawEachKindOnce(std::span<const QuadKind> kinds, int width, int height,
+                          const std::function<bool()>& stopping);
+
     // Fills `quad` with the corners of `rect` under `transform`, texture
     // coordinates from `uv` (left, bottom, right, top) and one colour.
     static void makeQuad(Quad& quad, const glm::mat4& transform, Rect rect, float uvLeft, float uvBottom, float uvRight,
@@ -117,6 +135,9 @@ private:
     };
 
     bool ensureProgram();
+    // Adds quads drawn with the GL texture `id` (0: plain colour) to the
+    // frame; into the cell of `atlas`'s picture when it has one.
+    void addQuads(unsigned id, const Texture* atlas, BlendMode blend, const Quad* quads, std::size_t count);
     // Points the attributes at the bound vertex buffer and the indices.
     void setLayout();
     // Moves to the next buffer of the ring, emptied.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "core/Log.h"
 #include "graphics/Renderer.h"
@@ -19,8 +20,19 @@ namespace {
 // About one 1024 x 1024 sheet: some 4 ms of a software upload.
 constexpr std::size_t kUploadBytesPerFrame = 4u << 20;
 // Kinds of quad the warm-up draws in a frame: each costs the rasterizer a
-// build of its code (30 to 50 ms with an empty shader cache).
+// build of its code (30 to 50 ms with an empty shader cache), or a read of
+// it from the cache (under a millisecond) after the background warm-up.
 constexpr int kWarmUpsPerFrame = 1;
+// Every kind of quad the renderer sends. The rasterizer's code depends on
+// the blend, on the sampler and on whether each side of a texture is a
+// power of two: one small texture of each shape, and plain colour, under
+// each blend mode. Plain colour under the normal blend comes first: every
+// screen has some.
+constexpr QuadKind kQuadKinds[] = {
+    {0, 0, BlendMode::Normal},   {2, 2, BlendMode::Normal},   {3, 3, BlendMode::Normal},   {2, 3, BlendMode::Normal},
+    {3, 2, BlendMode::Normal},   {0, 0, BlendMode::Additive}, {2, 2, BlendMode::Additive}, {3, 3, BlendMode::Additive},
+    {2, 3, BlendMode::Additive}, {3, 2, BlendMode::Additive},
+};
 
 // A perspective whose z = 0 plane shows design points one to one, so that
 // flat scenes look flat and a tilted layer recedes in true perspective.
@@ -205,18 +217,25 @@ bool Director::render() {
 }
 
 void Director::warmUpDrawing() {
-    // The rasterizer's code depends on the blend, on the sampler and on
-    // whether each side of a texture is a power of two: one small texture of
-    // each shape, and plain colour, under each blend mode. Plain colour
-    // under the normal blend comes first: every screen has some.
-    const std::uint8_t pixels[3 * 3 * 4] = {};
-    std::vector<Handle<Texture>> shapes;
-    shapes.emplace_back(nullptr);
-    for (auto [width, height] : {std::pair{2, 2}, {3, 3}, {2, 3}, {3, 2}})
-        shapes.emplace_back(Texture::createWithPixels(pixels, width, height, Texture::Packing::Alone));
     _warmUps.clear();
-    for (int blend : {1, 0})
-        for (auto shape = shapes.rbegin(); shape != shapes.rend(); ++shape) _warmUps.emplace_back(*shape, blend);
+    for (auto kind = std::rbegin(kQuadKinds); kind != std::rend(kQuadKinds); ++kind) {
+        Handle<Texture> texture;
+        if (kind->textureWidth > 0) {
+            const std::vector<std::uint8_t> pixels(std::size_t(kind->textureWidth) * kind->textureHeight * 4, 0);
+            texture = Texture::createWithPixels(pixels.data(), kind->textureWidth, kind->textureHeight,
+                                                Texture::Packing::Alone);
+        }
+        _warmUps.emplace_back(texture, kind->blend);
+    }
+}
+
+bool Director::warmUpDrawingInBackground() {
+    if (!_view) return false;
+    // On the warm-up's thread: a renderer of its own, in its context.
+    return _view->warmUpInBackground([](int width, int height, const std::function<bool()>& stopping) {
+        Renderer renderer;
+        renderer.drawEachKindOnce(kQuadKinds, width, height, stopping);
+    });
 }
 
 void Director::drawWarmUps() {
@@ -226,7 +245,7 @@ void Director::drawWarmUps() {
     Renderer::makeQuad(quad, glm::mat4(1.0f), Rect(0, 0, 1, 1), 0, 0, 1, 1, Color4B(255, 255, 255, 0));
     for (int i = 0; i < kWarmUpsPerFrame && !_warmUps.empty(); ++i) {
         const auto& [texture, blend] = _warmUps.back();
-        _renderer->drawQuad(texture.get(), blend ? BlendMode::Additive : BlendMode::Normal, quad);
+        _renderer->drawQuad(texture.get(), blend, quad);
         _renderer->flush();
         _warmUps.pop_back();
     }
@@ -249,6 +268,7 @@ Size Director::getVisibleSize() const { return _view ? _view->getVisibleSize() :
 Vec2 Director::getVisibleOrigin() const { return _view ? _view->getVisibleOrigin() : Vec2(); }
 
 void Director::reset() {
+    if (_view) _view->stopWarmUp();
     if (_transition.active) finishTransition();
     while (!_stack.empty()) {
         Handle<Scene> top = _stack.back();

@@ -18,12 +18,12 @@
 #include "core/Geometry.h"
 #include "core/Object.h"
 #include "graphics/GLView.h"
+#include "graphics/Renderer.h"
 #include "graphics/Texture.h"
 
 namespace hz {
 
 class Node;
-class Renderer;
 class Scene;
 class Scheduler;
 class TouchDispatcher;
@@ -73,6 +73,13 @@ public:
     void warmUpDrawing();
     // Kinds of quad still to be drawn once.
     std::size_t warmUpsLeft() const { return _warmUps.size(); }
+    // Draws the same kinds, and a frame shown, on a thread of the view's own
+    // (see GLView::warmUpInBackground), where no frame waits for them. The
+    // frames meanwhile should be of one colour, which show without building
+    // anything; warmUpDrawing() afterwards then finds each kind built. False
+    // when it cannot run (no view, no second context, run before).
+    bool warmUpDrawingInBackground();
+    bool isWarmingUpInBackground() const { return _view && _view->isWarmingUp(); }
     std::uint64_t getFrameCount() const { return _frames; }
     // Background handling: a stopped loop neither steps nor draws. The first
     // step after a restart contains none of the time away.
@@ -110,8 +117,8 @@ private:
     std::unique_ptr<TouchDispatcher> _touches;
     std::unique_ptr<Renderer> _renderer;
     // The warm-up's kinds of quad to come, the last first: a texture (null
-    // for plain colour) and a blend mode (0 normal, 1 additive).
-    std::vector<std::pair<Handle<Texture>, int>> _warmUps;
+    // for plain colour) and a blend mode.
+    std::vector<std::pair<Handle<Texture>, BlendMode>> _warmUps;
     Handle<GLView> _view;
 
     std::vector<Handle<Scene>> _stack;

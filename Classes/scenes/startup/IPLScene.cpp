@@ -19,14 +19,19 @@ constexpr float kLogoFadeOut = 1.0f;
 constexpr float kToTitleFade = 1.0f;
 // Due in the second step, which comes after the first frame has been shown.
 constexpr float kAfterFirstFrame = 1.5f * hz::Director::kFrameInterval;
+// Due in the step after the one that asks.
+constexpr float kNextStep = 0.5f * hz::Director::kFrameInterval;
 // With an empty shader cache each first use of a kind of drawing costs the
-// rasterizer tens of milliseconds, so each comes in a frame of its own: the
-// second frame, still plain white, builds the code that shows a frame; the
-// third draws the logo (at no opacity yet), the first quad of all; the
-// warm-up's other kinds follow a frame each.
-constexpr float kLogoFrom = 2.5f * hz::Director::kFrameInterval;
-constexpr float kWarmUpFrom = 3.5f * hz::Director::kFrameInterval;
-// While the logo fades in, once its first frames have gone by.
+// rasterizer tens of milliseconds (the first of all over a hundred), so
+// from the second step a thread of the view's builds them all where no
+// frame waits, while the splash stays plain white, which shows without
+// building anything. It is waited for at most this long (a driver that
+// keeps nothing it builds, or a very slow one: the frames that first show
+// each kind then build it themselves). The logo comes in the step after
+// its end, once the view has closed its context, and the view's own
+// warm-up after that, a kind a frame, finding each kind built.
+constexpr float kWarmUpWaitAtMost = 3.0f;
+// Once the splash's first frames have gone by.
 constexpr float kPreloadMusicAfter = 0.5f;
 constexpr float kPreloadSoundsAfter = 0.6f;
 }  // namespace
@@ -57,20 +62,9 @@ bool IPLScene::init() {
     logo->setPosition(160, 284);
     logo->setOpacity(0);
     addChild(logo);
-    // The one scene change that is not queued: it runs from the logo's last step.
-    logo->runAction(hz::Sequence::create(
-        {hz::FadeIn::create(kLogoFadeIn), hz::FadeOut::create(kLogoFadeOut), hz::CallFunc::create([] {
-             hz::Director::get().replaceScene(TitleScene::createScene(),
-                                              hz::Transition::fade(kToTitleFade, hz::Color3B::kWhite));
-         })}));
 
     Global::getInstance();
     scheduleOnce([this](float) { afterFirstFrame(); }, kAfterFirstFrame, "after first frame");
-    scheduleOnce([this](float) { _logo->setPicture(kLogo); }, kLogoFrom, "logo");
-    // The rasterizer builds its code for each kind of quad in the frames to
-    // come, a kind a frame while the splash is still white, and not in the
-    // frames that first show one.
-    scheduleOnce([](float) { hz::Director::get().warmUpDrawing(); }, kWarmUpFrom, "warm-up");
     scheduleOnce([](float) { TitleScene::preloadMusic(); }, kPreloadMusicAfter, "music");
     scheduleOnce([](float) { TitleScene::preloadSounds(); }, kPreloadSoundsAfter, "sounds");
     return true;
@@ -86,6 +80,33 @@ void IPLScene::afterFirstFrame() {
     hz::AudioDevice::openInBackground();
     hz::FontCache::preload(kGameFont);
     AudioManager::getInstance();
+
+    if (!hz::Director::get().warmUpDrawingInBackground()) {
+        scheduleOnce([this](float) { showLogo(); }, kNextStep, "logo");
+        return;
+    }
+    schedule(
+        [this](float dt) {
+            _waitedForDrawing += dt;
+            if (hz::Director::get().isWarmingUpInBackground() && _waitedForDrawing < kWarmUpWaitAtMost) return;
+            unschedule("wait for the drawing");
+            scheduleOnce([this](float) { showLogo(); }, kNextStep, "logo");
+        },
+        0, "wait for the drawing");
+}
+
+void IPLScene::showLogo() {
+    _logo->setPicture(kLogo);
+    // The one scene change that is not queued: it runs from the logo's last step.
+    _logo->runAction(hz::Sequence::create(
+        {hz::FadeIn::create(kLogoFadeIn), hz::FadeOut::create(kLogoFadeOut), hz::CallFunc::create([] {
+             hz::Director::get().replaceScene(TitleScene::createScene(),
+                                              hz::Transition::fade(kToTitleFade, hz::Color3B::kWhite));
+         })}));
+    // The kinds of quad that the warm-up's thread built (or, without one,
+    // the rasterizer builds), a kind a frame in the frames to come, and not
+    // in the frames that first show one.
+    scheduleOnce([](float) { hz::Director::get().warmUpDrawing(); }, kNextStep, "warm-up");
 }
 
 IPLScene::~IPLScene() {

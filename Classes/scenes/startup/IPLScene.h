@@ -1,6 +1,6 @@
 // The splash: shows its first frame, then loads and pins the textures that
-// every later screen shares while it fades the logo in and out on white, and
-// gives way to the title.
+// every later screen shares, lets the drawing be built where no frame waits
+// for it, fades the logo in and out on white, and gives way to the title.
 #pragma once
 
 #include "graphics/Sprite.h"
@@ -20,6 +20,9 @@ public:
 private:
     // What the launch leaves until the first frame has been shown.
     void afterFirstFrame();
+    // The logo's picture and its fades, once the drawing is built.
+    void showLogo();
 
     hz::Sprite* _logo = nullptr;  // a child
+    float _waitedForDrawing = 0;  // seconds
 };
