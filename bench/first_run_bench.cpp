@@ -53,11 +53,11 @@
 #include "Driver.h"
 #include "GameRoad.h"
 #include "RacePlayer.h"
+#include "TutorialPlayer.h"
 #include "data/player/UserParameter.h"
 #include "data/save/Global.h"
 #include "graphics/Renderer.h"
 #include "graphics/Texture.h"
-#include "input/MenuItem.h"
 #include "race/TestRun.h"
 #include "race/result/GoalResult.h"
 #include "race/tournament/EventScene.h"
@@ -66,7 +66,6 @@
 #include "scene/Director.h"
 #include "scene/Scene.h"
 #include "scenes/home/HomeScene.h"
-#include "scenes/options/TransferCordPublishScene.h"
 #include "scenes/tutorial/TutorialManager.h"
 #include "team/cards/CharacterSelectScene.h"
 #include "team/cards/LevelUpWindow.h"
@@ -74,7 +73,6 @@
 #include "team/gacha/GatshaScene.h"
 #include "team/gacha/LimitBreakManager.h"
 #include "team/party/PartySelectScene.h"
-#include "ui/NoticeWindow.h"
 
 namespace {
 
@@ -132,135 +130,21 @@ bool flag(const picojson::object& o, const char* key) {
     auto it = o.find(key);
     return it != o.end() && it->second.is<bool>() && it->second.get<bool>();
 }
-std::vector<picojson::object> teamOf(const picojson::object& race) {
-    std::vector<picojson::object> team;
-    auto it = race.find("team");
-    if (it != race.end() && it->second.is<picojson::array>())
-        for (const picojson::value& v : it->second.get<picojson::array>()) team.push_back(v.get<picojson::object>());
-    return team;
-}
-
-// The faces of the race, from the bottom of the screen.
-constexpr float kFaceX = 302, kFaceBottom = 105.5f, kFaceStep = 51;
-hz::Vec2 face(double place) { return {kFaceX, kFaceBottom + kFaceStep * float(place)}; }
-
 // The road as a player walks it, measured.
 class Road : public GameRoad {
 public:
     Road(const fs::path& data, bool measured) : GameRoad(data, measured) {}
 
     picojson::object race() { return raceFigures(driver()); }
-    // The race journeys' thumb plays the races.
-    void slideToFront(double place) { _thumb.slideToFront(place); }
-    void raiseTheChain() { _thumb.raiseTheChain(); }
     void playToTheEnd(int seconds) { _thumb.playToTheEnd(seconds); }
 
     // ---- the main tutorial ----------------------------------------------------
     TutorialManager* tutorial() { return TutorialManager::getInstance(); }
-    // The step shown, the transfer code's included; -1 outside the tutorial.
-    int step() {
-        if (tutorial()->getOpenPublishScene()) return TutorialManager::kLastMainStep;
-        return tutorial()->getIsMainTutorial() ? tutorial()->getMainTutorialStep() : -1;
-    }
-    bool windowOpen() {
-        NoticeWindow* open = tutorial()->getTutorialWindow();
-        return open && open->isTapAllowed() && !hz::Director::get().isInTransition();
-    }
-    hz::Node* tagged(int tag) {
-        hz::Node* found = nullptr;
-        if (hz::Scene* scene = hz::Director::get().getRunningScene())
-            scene->walkInDrawingOrder([&](hz::Node& node, int) {
-                if (!found && node.getTag() == tag && node.isVisibleInTree()) found = &node;
-            });
-        return found;
-    }
-    // Does what the current step asks, as a player who reads it, and waits
-    // for the next step; false when it did not come.
-    bool advance() {
-        const int from = step();
-        if (from < 0) return false;
-        auto moved = [&] { return step() != from; };
-        switch (from) {
-            case 4:  // sideways drags
-                for (int i = 0; i < 8 && !moved(); ++i) {
-                    driver().down({160, 300});
-                    driver().move({240, 300});
-                    driver().move({90, 300});
-                    driver().up({90, 300});
-                    frames(1);
-                }
-                break;
-            case 8:  // two faces slid forward
-                for (int i = 0; i < 4 && tutorial()->getRotationValue() < 2; ++i) {
-                    slideToFront(1);
-                    frames(20);
-                }
-                break;
-            case 14:  // the filled skill
-                for (const picojson::object& m : teamOf(race()))
-                    if (flag(m, "skillReady")) tap(face(num(m, "place")));
-                break;
-            case 20:  // the chain raised, then on to the goal
-                raiseTheChain();
-                until(
-                    [&] {
-                        if (moved()) return true;
-                        tap(kWindow);
-                        return false;
-                    },
-                    240, 30);
-                break;
-            case 25:  // the free draw: yes, each reveal, its close
-                frames(40);
-                tap({160, 264});
-                frames(20);
-                tap({90, 263});
-                until(
-                    [&] {
-                        tap(kWindow);
-                        tap({79.5f, 46});
-                        return moved();
-                    },
-                    60, 30);
-                break;
-            case 29:
-            case 30: {  // the arrow on a slot, then on a card
-                const int tag = from == 29 ? 9281 : 9820;
-                if (!until([&] { return tagged(tag) != nullptr || moved(); }, 5)) return false;
-                frames(30);
-                if (hz::Node* arrow = tagged(tag)) tap(arrow->getParent()->convertToWorldSpace(arrow->getPosition()));
-                break;
-            }
-            case 31:
-                frames(12);
-                tap(kAnywhere);
-                break;
-            case 34:  // the transfer code, left by its close
-                frames(40);
-                if (TransferCordPublishScene* code = tutorial()->getOpenPublishScene()) {
-                    hz::MenuItem* close = nullptr;
-                    code->walkInDrawingOrder([&](hz::Node& node, int) {
-                        if (!close) close = dynamic_cast<hz::MenuItem*>(&node);
-                    });
-                    if (close)
-                        tap(close->convertToWorldSpace(
-                            {close->getContentSize().width / 2, close->getContentSize().height / 2}));
-                }
-                return until([&] { return home() && tutorial()->getParent() == nullptr; }, 10);
-            default:  // a window, read and tapped away
-                if (!until([&] { return windowOpen() || moved(); }, 30, 5)) return false;
-                if (moved()) break;
-                frames(6);
-                tap(kWindow);
-                break;
-        }
-        return until(moved, 240, 5);
-    }
-    // Advances until step `to` is shown (past the last: the tutorial is over).
+    // Plays the main tutorial as a player who reads it, with the tutorial
+    // journeys' player, until step `to` is shown (past the last: it is over).
     bool playTutorialUntil(int to) {
-        while (step() >= 0 && step() < to)
-            if (!advance()) return fail("the tutorial stopped at step " + std::to_string(step()));
-        return true;
+        return _tutorial.playUntil(to) ||
+               fail("the tutorial stopped at step " + std::to_string(playtest::TutorialPlayer::step()));
     }
 
     // ---- past the tutorial ------------------------------------------------------
@@ -432,6 +316,7 @@ public:
 
 private:
     playtest::RacePlayer _thumb{driver()};
+    playtest::TutorialPlayer _tutorial{driver()};
 };
 
 // Prints "key value..." lines for the parent to gather.

@@ -150,10 +150,7 @@ bool GLView::makeFrame(Frame& frame, int width, int height) {
     glBindTexture(GL_TEXTURE_2D, frame.colorTexture);
     Texture::noteBound();
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    Texture::sampleAsPictures();
     // Colour alone: the 2D drawing never tests depth, not even a tilted layer's.
     glGenFramebuffers(1, &frame.framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, frame.framebuffer);

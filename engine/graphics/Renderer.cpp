@@ -369,17 +369,13 @@ void Renderer::drawEachKindOnce(std::span<const QuadKind> kinds, int width, int 
         if (stopping()) break;
         unsigned id = 0;
         if (kind.textureWidth > 0 && kind.textureHeight > 0) {
-            // Sampled as Texture samples every picture.
             const std::vector<std::uint8_t> pixels(std::size_t(kind.textureWidth) * kind.textureHeight * 4, 0);
             glGenTextures(1, &id);
             glBindTexture(GL_TEXTURE_2D, id);
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kind.textureWidth, kind.textureHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                          pixels.data());
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            Texture::sampleAsPictures();
             textures.push_back(id);
             _glTexture = ~0u;  // bound here
         }

@@ -129,10 +129,7 @@ bool takeCell(int cellSide, int& pageIndex, int& cellIndex) {
     glBindTexture(GL_TEXTURE_2D, page.name);
     Texture::noteBound();
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kAtlasSide, kAtlasSide, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    Texture::sampleAsPictures();
     page.context = context;
     const auto entry = std::find_if(gPages.begin(), gPages.end(), [](const AtlasPage& p) { return p.name == 0; });
     const std::size_t index = std::size_t(entry - gPages.begin());
@@ -292,11 +289,15 @@ bool Texture::upload(const std::uint8_t* rgba, int width, int height) const {
     noteBound();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    sampleAsPictures();
+    return _name != 0;
+}
+
+void Texture::sampleAsPictures() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    return _name != 0;
 }
 
 Texture::~Texture() {

@@ -79,6 +79,9 @@ public:
     // glyph, the view's own frame), which then binds its own again.
     static std::uint64_t bindings();
     static void noteBound();
+    // Sets the bound texture to be sampled as every picture is: linearly,
+    // clamped at its edges.
+    static void sampleAsPictures();
 
     // Atlas pages alive, for the statistics and tests.
     static std::size_t atlasPages();
