@@ -175,6 +175,13 @@ hz::Scene* TestRun::createScene() { return hz::sceneWith(&TestRun::create); }
 
 bool TestRun::init() {
     if (!Layer::init()) return false;
+    if (gRunning) {
+        gRunning->standDown();
+        StageManager::releaseInstance();
+        CharacterManager::releaseInstance();
+        SkilManager::releaseInstance();
+        ReactionManager::releaseInstance();
+    }
     gRunning = this;
     hz::Sprite* backdrop = hz::Sprite::create(kBackdrop, kBackdropCut);
     backdrop->setScale(0.5f, 0.5916667f);
@@ -190,6 +197,16 @@ bool TestRun::init() {
     // change to the race fades in; the loading starts a while after them.
     buildNextFrame(0);
     return true;
+}
+
+void TestRun::standDown() {
+    unscheduleUpdate();
+    if (_touchListener) hz::Director::get().getTouchDispatcher().removeListener(_touchListener);
+    _touchListener = nullptr;
+    _stageManager = nullptr;
+    _characterManager = nullptr;
+    _skilManager = nullptr;
+    _reactionManager = nullptr;
 }
 
 void TestRun::buildNextFrame(int piece) {
@@ -260,9 +277,12 @@ void TestRun::startLoading() {
     // caches goes before the race's own pictures come, so that a race and
     // its result never hold the home screen's sheets beside their own.
     dropUnusedPictures();
+    // The package's sheets decode beside the loading's and go up with them;
+    // the set-up waits until they are up rather than the game thread.
+    auto sheets = std::make_shared<std::vector<hz::Handle<hz::Texture>>>();
     for (const char* sheet : kPackageSheets)
-        if (hz::Texture* texture = hz::TextureCache::get().addImage(sheet)) texture->getName();
-    hz::Director::get().performInGameThread([this] {
+        if (hz::Texture* texture = hz::TextureCache::get().addImage(sheet)) sheets->emplace_back(texture);
+    hz::Director::get().performInGameThread([this, sheets] {
         if (gRunning != this) return;
         LoadingScene* loading = _imageList.empty() ? nullptr : LoadingScene::create();
         if (!loading) {
@@ -271,6 +291,9 @@ void TestRun::startLoading() {
         }
         // The race is built under the loading scene, a piece a frame, once
         // its pictures are in.
+        loading->addSetUpStep([sheets] {
+            return std::all_of(sheets->begin(), sheets->end(), [](const auto& t) { return t->tryUpload(); });
+        });
         for (std::function<bool()>& step : setUpSteps()) loading->addSetUpStep(std::move(step));
         loading->start_global_imageLoad(_imageList, [this] { finishSetUp(); });
         hz::Director::get().pushScene(loading);
@@ -320,15 +343,20 @@ std::vector<std::function<bool()>> TestRun::setUpSteps() {
         if (alive()) _stageManager->createStageChLayer();
         return true;
     });
-    // The presentations, one a frame.
-    steps.push_back([this, alive, names = std::vector<std::string>(), next = std::size_t(0), listed = false]() mutable {
+    // The presentations, one read a frame, their sheets decoding behind;
+    // the set-up goes on once all of them are up.
+    steps.push_back([this, alive, names = std::vector<std::string>(), next = std::size_t(0), listed = false,
+                     sheets = std::vector<hz::Handle<hz::Texture>>()]() mutable {
         if (!alive()) return true;
         if (!listed) {
             names = effectNames();
             listed = true;
         }
-        if (next < names.size()) preloadEffect(names[next++]);
-        return next >= names.size();
+        if (next < names.size()) {
+            preloadEffect(names[next++], sheets);
+            return false;
+        }
+        return std::all_of(sheets.begin(), sheets.end(), [](const auto& t) { return t->tryUpload(); });
     });
     steps.push_back([this, alive] {
         if (!alive()) return true;
@@ -369,7 +397,8 @@ std::vector<std::function<bool()>> TestRun::setUpSteps() {
             textures = texturesUnder(*this);
             listed = true;
         }
-        if (next < textures.size()) textures[next++]->getName();
+        // One a frame, each once its decode is done.
+        if (next < textures.size() && textures[next]->tryUpload()) ++next;
         return next >= textures.size();
     });
     return steps;
@@ -457,14 +486,14 @@ void TestRun::releaseCutIns() {
 
 // Its sheets are decoded and on the GPU before the race is shown, so that the
 // first play of a cut-in does not wait for them.
-void TestRun::preloadEffect(const std::string& name) {
+void TestRun::preloadEffect(const std::string& name, std::vector<hz::Handle<hz::Texture>>& sheets) {
     hz::KeyframeLibrary& library = hz::KeyframeLibrary::get();
     if (!library.addData(name)) return;
     const hz::KeyframeSet* set = library.getData(name);
     if (!set) return;
     for (std::size_t a = 0; a < set->getData().animations.size(); ++a)
         for (std::size_t p = 0; p < set->getData().animations[a].parts.size(); ++p)
-            if (hz::Texture* sheet = set->sheet(int(a), p)) sheet->getName();
+            if (hz::Texture* sheet = set->sheet(int(a), p)) sheets.emplace_back(sheet);
 }
 
 void TestRun::buildPauseButton() {
@@ -484,28 +513,35 @@ void TestRun::buildPauseButton() {
 }
 
 TestRun::~TestRun() {
+    // A race that faded in over this one has the shared managers and the
+    // music now, and the service's node and the tutorial once it has taken
+    // them in: only what is still this race's goes with it.
+    const bool newest = gRunning == this || gRunning == nullptr;
     if (gRunning == this) gRunning = nullptr;
-    AudioManager::getInstance()->stopBGM();
-    AudioManager::getInstance()->playBGM("HZ_Menu_M1", true);
-    ZUZAzuvaveManager* backend = ZUZAzuvaveManager::getInstance();
-    if (backend->getParent() == this) removeChild(backend, false);
     // Nothing that outlives the race may call back into it.
-    backend->setConnectFinishCallback(nullptr);
+    ZUZAzuvaveManager* backend = ZUZAzuvaveManager::getInstance();
+    if (newest || backend->getParent() == this) backend->setConnectFinishCallback(nullptr);
+    if (backend->getParent() == this) removeChild(backend, false);
     TutorialManager* tutorial = TutorialManager::getInstance();
-    tutorial->setGamePauseAction(nullptr);
-    tutorial->setGameResumeAction(nullptr);
+    if (newest || tutorial->getParent() == this) {
+        tutorial->setGamePauseAction(nullptr);
+        tutorial->setGameResumeAction(nullptr);
+    }
     if (tutorial->getParent() == this) tutorial->leaveScreen();
     if (_touchListener) hz::Director::get().getTouchDispatcher().removeListener(_touchListener);
     unscheduleUpdate();
     removeAllChildren();
-    StageManager::releaseInstance();
-    CharacterManager::releaseInstance();
-    SkilManager::releaseInstance();
-    ReactionManager::releaseInstance();
     _stageManager = nullptr;
     _characterManager = nullptr;
     _skilManager = nullptr;
     _reactionManager = nullptr;
+    if (!newest) return;
+    AudioManager::getInstance()->stopBGM();
+    AudioManager::getInstance()->playBGM("HZ_Menu_M1", true);
+    StageManager::releaseInstance();
+    CharacterManager::releaseInstance();
+    SkilManager::releaseInstance();
+    ReactionManager::releaseInstance();
     hz::Director::get().performInGameThread([] { purgeCaches(); });
 }
 

@@ -28,6 +28,7 @@ namespace hz {
 class Menu;
 class MenuItemSprite;
 class Sprite;
+class Texture;
 class TouchListener;
 class Touch;
 }  // namespace hz
@@ -92,6 +93,9 @@ private:
     // each in a frame of its own; after the last, the loading is started.
     void buildPiece(int piece);
     void buildNextFrame(int piece);
+    // A newer race has come: this one stops where it stands and lets go of
+    // the shared managers, which are made afresh for the newer.
+    void standDown();
     void startLoading();
     // Says why the race cannot be run (`fault`, for the log) and goes home.
     void refuseCourse(const char* why, const std::string& fault);
@@ -102,7 +106,8 @@ private:
     void finishSetUp();
     std::vector<std::string> effectNames() const;
     std::vector<std::string> cutInNames() const;
-    void preloadEffect(const std::string& name);
+    // Reads a presentation's set; its sheets, decoding behind, join `sheets`.
+    void preloadEffect(const std::string& name, std::vector<hz::Handle<hz::Texture>>& sheets);
     void releaseCutIns();
     void continueRace();
     void tutorialPause();

@@ -45,6 +45,9 @@ public:
     // background decode and uploads it on first use (game thread only). For
     // a picture in an atlas page, the page's.
     unsigned getName() const;
+    // Uploads the picture once its background decode has finished; true
+    // when it is on the GPU, so that getName() will not wait. Never waits.
+    bool tryUpload() const { return !_pending || finishPending(false); }
     // Where the picture lies in the texture getName() names: coordinates u, v
     // of the picture (0 to 1) are u * scale[0] + offset[0], v * scale[1] +
     // offset[1] there. False for a texture of its own (the identity).

@@ -135,6 +135,23 @@ TEST_F(RaceSceneTest, CourseOneBuildsWholeAndStandsForItsCountDown) {
     EXPECT_GT(stage->getDistance(), 0);
 }
 
+// A race that fades in over another (a test's or a tool's quick way back
+// in) takes the shared managers over: the older race, going at the end of
+// the fade, leaves them to it.
+TEST_F(RaceSceneTest, ARaceReplacedByAnotherLeavesItTheManagers) {
+    handOver(course(1));
+    runScene(TestRun::createScene());
+    ASSERT_TRUE(pumpUntil([] { return TestRun::running() && TestRun::running()->isSetUp(); }, 900));
+    TestRun* older = TestRun::running();
+    handOver(course(1));
+    hz::Director::get().replaceScene(TestRun::createScene(), hz::Transition::fade(0.5f));
+    ASSERT_TRUE(pumpUntil([&] { return TestRun::running() && TestRun::running() != older; }, 10));
+    ASSERT_TRUE(pumpUntil([] { return TestRun::running()->isSetUp(); }, 900));
+    EXPECT_NE(StageManager::peekInstance(), nullptr);
+    stepSeconds(12);
+    EXPECT_GT(StageManager::getInstance()->getDistance(), 0);
+}
+
 TEST_F(RaceSceneTest, OnlyTheCutInsThatCanShowAreLoadedUnderTheLoadingScene) {
     handOver(course(1));
     runScene(TestRun::createScene());

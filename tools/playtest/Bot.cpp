@@ -228,6 +228,7 @@ private:
     std::size_t _cardsJudged = 0;  // the cards owned when the party was last judged
     int _highestWon = 0;
     int _frontierLosses = 0, _growing = 0;
+    int _growBelow = 0;  // while growing, only won courses under this one
     bool _lastRaced = false, _lastWon = false;
     struct When {
         int race = 0;
@@ -692,20 +693,24 @@ std::vector<Course> Bot::courses() {
 
 // The highest open course, which a place in the top three opens the next
 // after; lost there too often in a row, the highest course won for a few
-// races while the team grows.
+// races while the team grows, and a course lower still for each of those
+// lost, since a race lost brings no silver to grow with.
 Course Bot::chooseCourse() {
     const std::vector<Course> open = courses();
     if (open.empty()) return {};
-    const Course frontier = open.back();
     if (_growing > 0) {
         for (auto it = open.rbegin(); it != open.rend(); ++it)
-            if (it->progress->getBestRank() == 1) {
+            if (it->progress->getBestRank() == 1 && it->index < _growBelow) {
                 --_growing;
                 return *it;
             }
+        if (open.front().index < _growBelow) {
+            --_growing;
+            return open.front();
+        }
         _growing = 0;
     }
-    return frontier;
+    return open.back();
 }
 
 // Tickets short: the game's clock runs on until enough have come back.
@@ -900,9 +905,12 @@ bool Bot::raceIt(const Course& course) {
     }
     const std::vector<Course> open = courses();
     const bool atTheFrontier = !open.empty() && course.index >= open.back().index - (topThree ? 1 : 0);
-    if (atTheFrontier && !topThree && ++_frontierLosses >= kTriesAtTheFrontier) {
+    if (_growing > 0 && !won) {
+        _growBelow = course.index;
+    } else if (atTheFrontier && !topThree && ++_frontierLosses >= kTriesAtTheFrontier) {
         _frontierLosses = 0;
         _growing = kRacesToGrow;
+        _growBelow = std::numeric_limits<int>::max();
     } else if (topThree) {
         _frontierLosses = 0;
     }
