@@ -8,6 +8,7 @@
 #include "files/FileUtils.h"
 #include "graphics/NineSliceSprite.h"
 #include "graphics/Sprite.h"
+#include "graphics/Texture.h"
 #include "graphics/TextureCache.h"
 #include "scene/Director.h"
 #include "ui/AudioManager.h"
@@ -44,6 +45,20 @@ hz::Texture* loadImage(std::string_view path) {
     }
     hz::MissingAssets::report(path, "not an image path");
     return nullptr;
+}
+
+void showOnceDecoded(hz::Sprite& sprite) {
+    static constexpr const char* kKey = "show once decoded";
+    hz::Texture* texture = sprite.getTexture();
+    if (!texture || texture->tryUpload()) return;
+    sprite.setVisible(false);
+    sprite.schedule(
+        [&sprite](float) {
+            if (hz::Texture* shown = sprite.getTexture(); shown && !shown->tryUpload()) return;
+            sprite.setVisible(true);
+            sprite.unschedule(kKey);
+        },
+        0, kKey);
 }
 
 hz::Sprite* createPicture(std::string_view path, hz::Rect cut) {

@@ -54,6 +54,10 @@ hz::Size visibleSize();
 // stands in for it. Null, logged and reported once, when it
 // is missing or the path is malformed.
 hz::Texture* loadImage(std::string_view path);
+// Keeps `sprite` hidden until its picture's background decode is done and
+// the picture is up, so that the frame that first shows it never waits for
+// the decode. For a sprite whose visibility nothing else sets.
+void showOnceDecoded(hz::Sprite& sprite);
 // A cut of that picture; always a sprite, which draws nothing when the
 // picture is missing.
 hz::Sprite* createPicture(std::string_view path, hz::Rect cut);

@@ -16,6 +16,7 @@ inline constexpr const char* kCaptions = "hz_sys_04.png";
 inline constexpr const char* kFrames = "hz_sys_11.png";
 inline constexpr const char* kSystemPlates = "system/hz_sys_08.png";
 inline constexpr const char* kRaceWindows = "system/obj_race_01.png";
+inline constexpr const char* kCardSlots = "hz_sys_07.png";  // the gacha's slots, the level-up's buttons
 // The same sheet as the application carries it, for what may show before the
 // archives are downloaded: the backend's error windows, the download's notices.
 inline constexpr const char* kPackageRaceWindows = "obj_race_01.png";

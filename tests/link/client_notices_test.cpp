@@ -42,7 +42,11 @@ TEST_F(NoticesTest, PicturesShowInOrderAndOneThatFailsIsSkipped) {
     ASSERT_TRUE(showsPicture());
     EXPECT_EQ(board->getUrls().size(), 3u);
     EXPECT_FALSE(client().getIsConnect());  // the overlay closed first
+    // The next comes (the second failing, the third) while the first shows,
+    // so that the close shows it at once.
+    ASSERT_TRUE(stepUntil([&] { return board->hasNextAhead(); }));
     closePicture();
+    EXPECT_NE(board->getChildByTag(GameNoticeManager::kPictureTag), nullptr);
     // The second picture cannot be shown: the third comes instead.
     ASSERT_TRUE(showsPicture());
     EXPECT_EQ(closed, 0);

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,10 @@
 #include "data/player/UserParameter.h"
 #include "data/save/Claims.h"
 #include "data/save/Global.h"
+#include "files/FileUtils.h"
+#include "graphics/Sprite.h"
+#include "graphics/Texture.h"
+#include "graphics/TextureCache.h"
 #include "input/Menu.h"
 #include "input/MenuItem.h"
 #include "scene/Director.h"
@@ -30,6 +35,8 @@
 #include "services/NendInterstitialModule.h"
 #include "text/Label.h"
 #include "ui/NoticeWindow.h"
+#include "ui/ScreenParts.h"
+#include "ui/Skin.h"
 #include "ui/UserStatusWindow.h"
 
 namespace {
@@ -152,6 +159,41 @@ TEST_F(HomeSceneTest, TheLoginBonusAndTheNoticesAfterItHoldTheButtons) {
     ASSERT_NE(home->getGameNoticeManager(), nullptr) << "the notices follow a grant";
     EXPECT_TRUE(home->opened.empty());
     EXPECT_FALSE(home->isIdle());
+}
+
+// The sheets the menus open with come once the screen is idle, and stay
+// while it lives, however often the unused textures are dropped.
+TEST_F(HomeSceneTest, TheMenusSheetsAreLoadedOnceIdleAndHeld) {
+    openHome();
+    hz::TextureCache& cache = hz::TextureCache::get();
+    ASSERT_TRUE(pumpUntil(
+        [&] { return cache.getTextureForKey(skin::kSystemPlates) && cache.getTextureForKey(skin::kRaceWindows); }, 60));
+    cache.removeUnusedTextures();
+    EXPECT_NE(cache.getTextureForKey(skin::kSystemPlates), nullptr);
+    EXPECT_NE(cache.getTextureForKey(skin::kRaceWindows), nullptr);
+}
+
+// A picture still decoding keeps its sprite hidden until it is up (as the
+// card page's faces and the notices' pictures are); one up already never
+// hides it.
+TEST_F(HomeSceneTest, ASpriteShowsOnceItsPictureIsDecoded) {
+    runScene();
+    hz::FileUtils& files = hz::FileUtils::get();
+    std::optional<std::vector<std::uint8_t>> bytes = files.getDataFromFile(files.fullPathForFilename("hz_sys_14.png"));
+    ASSERT_TRUE(bytes);
+    hz::Texture* decoding = hz::Texture::createFromPNGBytes(*bytes, "a fresh decode");
+    ASSERT_NE(decoding, nullptr);
+    hz::Sprite* later = hz::Sprite::createWithTexture(decoding);
+    hz::Director::get().getRunningScene()->addChild(later);
+    showOnceDecoded(*later);
+    EXPECT_FALSE(later->isVisible());
+    ASSERT_TRUE(pumpUntil([&] { return later->isVisible(); }, 120));
+    EXPECT_TRUE(decoding->tryUpload());
+
+    hz::Sprite* now = hz::Sprite::createWithTexture(decoding);
+    hz::Director::get().getRunningScene()->addChild(now);
+    showOnceDecoded(*now);
+    EXPECT_TRUE(now->isVisible());
 }
 
 TEST_F(HomeSceneTest, NothingOpensWhileAScreenIsOpenOrAChangeIsQueued) {

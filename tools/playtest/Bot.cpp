@@ -847,8 +847,11 @@ bool Bot::enterCourse(const Course& course) {
     // Fewer tickets than the status bar let the bot think: back home, and wait.
     shot("entry-short-of-tickets");
     press(kNoticeOk);
+    press(kBackTopLeft);  // to the map
+    if (!stepUntil([&] { return shown<TounamentSelectScene>() != nullptr; }, 10))
+        return stuck("the entry did not go back to the map");
     press(kBackTopLeft);
-    if (!stepUntil([&] { return shown<HomeScene>() != nullptr; }, 10)) return stuck("the entry did not go back home");
+    if (!stepUntil([&] { return shown<HomeScene>() != nullptr; }, 10)) return stuck("the map did not go back home");
     _driver.skip(TounamentParticipationScene::kTicketSeconds);
     return reachIdleHome() && enterCourse(course);
 }

@@ -77,15 +77,32 @@ void GameNoticeManager::onNotices() {
 }
 
 bool GameNoticeManager::start() {
-    if (_next >= _urls.size()) return false;
+    if (_ahead) {
+        hz::Handle<hz::Texture> picture = std::move(_ahead);
+        show(picture.get());
+        return true;
+    }
+    if (!_fetching) {
+        if (_next >= _urls.size()) return false;
+        fetch();
+    }
+    _wanted = true;
+    return true;
+}
+
+void GameNoticeManager::fetch() {
     const std::string url = _urls[_next++];
     hz::HttpClient& http = hz::HttpClient::get();
     http.setReadTimeout(kReadTimeout);
     hz::HttpRequest request;
     request.url = url;
+    _fetching = true;
     _download =
         http.send(std::move(request), [this, url](const hz::HttpResponse& response) { onPicture(url, response); });
-    return true;
+}
+
+void GameNoticeManager::fetchAhead() {
+    if (!_fetching && !_ahead && _next < _urls.size()) fetch();
 }
 
 void GameNoticeManager::showNextOrFinish() {
@@ -97,17 +114,30 @@ void GameNoticeManager::showNextOrFinish() {
 }
 
 void GameNoticeManager::onPicture(const std::string& url, const hz::HttpResponse& response) {
+    _fetching = false;
     hz::Texture* picture = response.succeeded ? hz::TextureCache::get().textureForBytes(response.data, url) : nullptr;
     if (!picture) {
         // The board goes on with the next picture rather than stand without a button.
         hz::log("notices", "a notice picture could not be fetched; it is skipped");
+        if (!_wanted) return fetchAhead();
+        _wanted = false;
         return showNextOrFinish();
     }
+    if (!_wanted) {
+        _ahead = picture;  // it decodes while the one before shows
+        return;
+    }
+    _wanted = false;
+    show(picture);
+}
+
+void GameNoticeManager::show(hz::Texture* picture) {
     _shownAny = true;
     const float centre = halfHeight();
     hz::Sprite* sprite = hz::Sprite::createWithTexture(picture, kPictureRect);
     sprite->setScale(320.0f / kPictureRect.size.width, 432.0f / kPictureRect.size.height);
     sprite->setPosition(hz::Vec2(160, centre));
+    showOnceDecoded(*sprite);
     addChild(sprite, 0, kPictureTag);
     hz::Menu* menu = hz::Menu::create();
     menu->setPosition(hz::Vec2(0, 0));
@@ -120,6 +150,7 @@ void GameNoticeManager::onPicture(const std::string& url, const hz::HttpResponse
         },
         hz::Vec2(290, centre + 190));
     addChild(menu, 0, kCloseMenuTag);
+    fetchAhead();
 }
 
 void GameNoticeManager::showNoNotices() {

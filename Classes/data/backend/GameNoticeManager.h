@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/Texture.h"
 #include "net/HttpClient.h"
 #include "scene/Scene.h"
 
@@ -28,17 +29,24 @@ public:
 
     // Asks the service for the notices (request 5). True.
     bool connect();
-    // Fetches the next picture; false when every one has been used.
+    // Shows the next picture, fetching it unless it has come ahead; false
+    // when every one has been used.
     bool start();
 
     const std::vector<std::string>& getUrls() const { return _urls; }
+    // The next picture has come while this one shows.
+    bool hasNextAhead() const { return bool(_ahead); }
     NoticeWindow* getNoNoticesWindow() const { return _noNotices.get(); }
     std::string describeClass() const override { return "GameNoticeManager"; }
 
 private:
     void onNotices();
     void showNextOrFinish();
+    void fetch();
+    // While a picture shows, the next is fetched and decoded behind it.
+    void fetchAhead();
     void onPicture(const std::string& url, const hz::HttpResponse& response);
+    void show(hz::Texture* picture);
     void showNoNotices();
 
     std::vector<std::string> _urls;
@@ -46,5 +54,8 @@ private:
     Callback _finish;
     hz::Handle<NoticeWindow> _noNotices;
     hz::HttpRequestToken _download;
+    bool _fetching = false;  // a picture's download is under way
+    bool _wanted = false;    // the player waits for the picture being fetched
+    hz::Handle<hz::Texture> _ahead;
     bool _shownAny = false;
 };

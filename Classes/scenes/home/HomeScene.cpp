@@ -8,6 +8,7 @@
 #include <future>
 #include <map>
 #include <optional>
+#include <set>
 
 #include "BuildSettings.h"
 #include "animation/ActionGroups.h"
@@ -17,11 +18,15 @@
 #include "data/backend/GameNoticeManager.h"
 #include "data/backend/NativeLauncher.h"
 #include "data/backend/ZUZAzuvaveManager.h"
+#include "data/master/CharacterParameter.h"
 #include "data/master/JsonParse.h"
 #include "data/master/SchoolInfo.h"
+#include "data/player/CharacterUserParameter.h"
+#include "data/player/UserParameter.h"
 #include "data/save/Global.h"
 #include "files/FileUtils.h"
 #include "graphics/Sprite.h"
+#include "graphics/Texture.h"
 #include "input/Menu.h"
 #include "input/TouchDispatcher.h"
 #include "race/tournament/EventScene.h"
@@ -649,6 +654,7 @@ void HomeScene::joinMainTutorial() {
     TutorialManager* tutorial = TutorialManager::getInstance();
     if (tutorial->isSelectedTutorial(21)) tutorial->nextMainScene();
     tutorial->adoptBy(*this);
+    if (!_menuSheetsAsked) loadMenuSheetsAhead();
 }
 
 void HomeScene::reportMissingData() {
@@ -831,6 +837,18 @@ void HomeScene::update(float) {
         changeSerif();
         _serifFrameCount = 0;
     }
+    if (!_menuSheetsAsked && isIdle()) loadMenuSheetsAhead();
+}
+
+void HomeScene::loadMenuSheetsAhead() {
+    _menuSheetsAsked = true;
+    std::vector<std::string> sheets = {skin::kSystemPlates, skin::kRaceWindows, skin::kCardSlots};
+    std::set<std::string> faces;
+    for (CharacterUserParameter* card : Global::getInstance()->getUserParam()->getUserCharacters())
+        if (CharacterParameter* master = card->getChParam(); master && faces.insert(master->getFaceImgName()).second)
+            sheets.push_back(master->getFaceImgName());
+    pictures_ahead::loadInTurn(std::move(sheets), this,
+                               [this](hz::Texture* sheet) { _menuSheets.emplace_back(sheet); });
 }
 
 void HomeScene::changeSerif() {

@@ -168,6 +168,11 @@ private:
     void leaveFor(Destination where);
     void showOfferWall();
     void tapBubble();
+    // The sheets that the menus open with (their plates, windows and
+    // buttons, and the faces of the player's cards), loaded one a frame once
+    // the screen is first idle and held while it lives, so that no menu's
+    // first frame waits for a picture's decode.
+    void loadMenuSheetsAhead();
 
     hz::Handle<hz::TouchListener> _touchListener;
     hz::Handle<hz::Menu> _mainMenu;
@@ -189,4 +194,6 @@ private:
     hz::Handle<LoginBonusManager> _loginBonusManager;
     int _loginBonusFrameCount = 0;
     hz::Handle<GameNoticeManager> _gameNoticeManager;
+    std::vector<hz::Handle<hz::Texture>> _menuSheets;
+    bool _menuSheetsAsked = false;
 };

@@ -219,7 +219,8 @@ void TutorialManager::fillPage(NoticeWindow& window, const std::string& title, c
     const int cell = picture % kCutsPerFile;
     const std::string file = pictureFile(files, picture);
     const hz::Rect cut(kCutWidth * float(cell % 2), kCutHeight * float(cell / 2), kCutWidth, kCutHeight);
-    window.setSprite(kPictureOffset, kPictureSize, loadImage(file), cut);
+    if (hz::Sprite* sprite = window.setSprite(kPictureOffset, kPictureSize, loadImage(file), cut))
+        showOnceDecoded(*sprite);
 }
 
 NoticeWindow* TutorialManager::createPageWindow(const std::string& title, const std::string& message, int files,

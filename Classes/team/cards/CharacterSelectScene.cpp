@@ -452,6 +452,7 @@ void CharacterSelectScene::fillCell(hz::TableViewCell* cell, int index) {
     shade->setPosition(33, 32);
     cell->addChild(shade);
     hz::Sprite* face = team::createFaceIcon(master, 60);
+    showOnceDecoded(*face);
     face->setPosition(30, 35);
     face->setTag(kFaceTag);
     cell->addChild(face);
