@@ -844,9 +844,11 @@ void HomeScene::loadMenuSheetsAhead() {
     _menuSheetsAsked = true;
     std::vector<std::string> sheets = {skin::kSystemPlates, skin::kRaceWindows, skin::kCardSlots};
     std::set<std::string> faces;
-    for (CharacterUserParameter* card : Global::getInstance()->getUserParam()->getUserCharacters())
-        if (CharacterParameter* master = card->getChParam(); master && faces.insert(master->getFaceImgName()).second)
-            sheets.push_back(master->getFaceImgName());
+    if (UserParameter* user = Global::getInstance()->getUserParam())
+        for (CharacterUserParameter* card : user->getUserCharacters())
+            if (CharacterParameter* master = card->getChParam();
+                master && faces.insert(master->getFaceImgName()).second)
+                sheets.push_back(master->getFaceImgName());
     pictures_ahead::loadInTurn(std::move(sheets), this,
                                [this](hz::Texture* sheet) { _menuSheets.emplace_back(sheet); });
 }
