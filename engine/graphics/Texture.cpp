@@ -11,6 +11,7 @@
 #include <mutex>
 #include <thread>
 
+#include "core/BackgroundWork.h"
 #include "core/MissingAssets.h"
 #include "graphics/Image.h"
 
@@ -200,15 +201,19 @@ bool Texture::init(std::vector<std::uint8_t> pngBytes, std::string key) {
     pending->key = std::move(key);
     _pending = pending;
     gUnuploaded.push_back(this);
+    BackgroundWork::begin();  // ends once the decode is there to upload
     DecodePool::get().push([pending, bytes = std::move(pngBytes)] {
         Image image;
         std::string why;
         bool ok = image.decode(bytes, why);
-        std::lock_guard lock(pending->mutex);
-        if (ok) pending->image = std::move(image);
-        pending->why = ok ? "" : why;
-        pending->finished = true;
-        pending->done.notify_all();
+        {
+            std::lock_guard lock(pending->mutex);
+            if (ok) pending->image = std::move(image);
+            pending->why = ok ? "" : why;
+            pending->finished = true;
+            pending->done.notify_all();
+        }
+        BackgroundWork::end();
     });
     return true;
 }

@@ -34,9 +34,14 @@ int TutorialPlayer::step() {
     return tutorial().getIsMainTutorial() ? tutorial().getMainTutorialStep() : -1;
 }
 
+// The window takes taps only from the scene that runs: the tutorial's first
+// window of the race waits under the race's loading until the race adopts it.
 bool TutorialPlayer::windowOpen() {
     NoticeWindow* open = tutorial().getTutorialWindow();
-    return open && open->isTapAllowed() && !hz::Director::get().isInTransition();
+    if (!open || !open->isTapAllowed() || hz::Director::get().isInTransition()) return false;
+    const hz::Node* root = open;
+    while (root->getParent()) root = root->getParent();
+    return root == hz::Director::get().getRunningScene();
 }
 
 hz::Node* TutorialPlayer::tagged(int tag) {
