@@ -152,6 +152,14 @@ bool showsCutIn(const Character& racer) {
     return rival->getTeamPositionNo() == 0 && behind && behind->getDrop() > 0;
 }
 
+// The managers that a race shares with its racers, course and skills.
+void releaseManagers() {
+    StageManager::releaseInstance();
+    CharacterManager::releaseInstance();
+    SkilManager::releaseInstance();
+    ReactionManager::releaseInstance();
+}
+
 // Takes the sheets out of the texture cache, one a frame; each is freed then
 // unless something still shows it.
 void releaseSheets(const std::shared_ptr<std::vector<hz::Handle<hz::Texture>>>& sheets) {
@@ -177,10 +185,7 @@ bool TestRun::init() {
     if (!Layer::init()) return false;
     if (gRunning) {
         gRunning->standDown();
-        StageManager::releaseInstance();
-        CharacterManager::releaseInstance();
-        SkilManager::releaseInstance();
-        ReactionManager::releaseInstance();
+        releaseManagers();
     }
     gRunning = this;
     hz::Sprite* backdrop = hz::Sprite::create(kBackdrop, kBackdropCut);
@@ -528,20 +533,12 @@ TestRun::~TestRun() {
         tutorial->setGameResumeAction(nullptr);
     }
     if (tutorial->getParent() == this) tutorial->leaveScreen();
-    if (_touchListener) hz::Director::get().getTouchDispatcher().removeListener(_touchListener);
-    unscheduleUpdate();
     removeAllChildren();
-    _stageManager = nullptr;
-    _characterManager = nullptr;
-    _skilManager = nullptr;
-    _reactionManager = nullptr;
+    standDown();
     if (!newest) return;
     AudioManager::getInstance()->stopBGM();
     AudioManager::getInstance()->playBGM("HZ_Menu_M1", true);
-    StageManager::releaseInstance();
-    CharacterManager::releaseInstance();
-    SkilManager::releaseInstance();
-    ReactionManager::releaseInstance();
+    releaseManagers();
     hz::Director::get().performInGameThread([] { purgeCaches(); });
 }
 

@@ -93,8 +93,9 @@ private:
     // each in a frame of its own; after the last, the loading is started.
     void buildPiece(int piece);
     void buildNextFrame(int piece);
-    // A newer race has come: this one stops where it stands and lets go of
-    // the shared managers, which are made afresh for the newer.
+    // Stops where it stands (its update and its touches) and lets go of the
+    // shared managers: as it goes, and when a newer race comes, for which
+    // they are made afresh.
     void standDown();
     void startLoading();
     // Says why the race cannot be run (`fault`, for the log) and goes home.
